@@ -1,0 +1,211 @@
+#include "core/file_system.h"
+
+#include <exception>
+#include <vector>
+
+#include "core/program_error.h"
+#include "core/program_state.h"
+#include "core/texts.h"
+#include "os/forms.h"
+#include "os/platform.h"
+
+namespace flinkolo {
+
+std::uint32_t LastYieldTick = 0;
+
+namespace {
+
+constexpr const char* kLongPrefix = "\\\\?\\";
+constexpr const char* kUncPrefix = "\\\\?\\UNC\\";
+constexpr std::size_t kLongPathThreshold = 200;
+
+os::Files& Fs() { return *os::Current().files; }
+os::FileApi Api() { return gblnIsNT ? os::FileApi::Wide : os::FileApi::Ansi; }
+std::string Native(const std::string& path) { return gblnIsNT ? ToLongPath(path) : path; }
+
+bool IsNetworkPath(const std::string& path) { return path.starts_with("\\\\"); }
+
+bool IsAccepted(const FindData& entry, std::int32_t kind) {
+  const std::string name = TrimAtNull(entry.name);
+  if (entry.attributes & os::kAttrDirectory) return name != "." && name != ".." && (kind == 1 || kind == 3);
+  return kind == 2 || kind == 3;
+}
+
+}  // namespace
+
+std::string AddBackslash(const std::string& path) {
+  return !path.empty() && path.back() == '\\' ? path : path + '\\';
+}
+
+std::string FileNameOfPath(const std::string& path) {
+  const auto slash = path.rfind('\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string BaseNameOfPath(const std::string& path) {
+  std::string name = FileNameOfPath(path);
+  const auto dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string ToLongPath(const std::string& path) {
+  if (CharacterCount(path) <= kLongPathThreshold || path.starts_with(kLongPrefix)) return path;
+  if (IsNetworkPath(path)) return kUncPrefix + path.substr(2);
+  return kLongPrefix + path;
+}
+
+SearchHandle FindFirstEntry(const std::string& pattern, FindData& entry) {
+  return Fs().FindFirst(Api(), Native(pattern), entry);
+}
+
+bool FindNextEntry(SearchHandle search, FindData& entry) { return Fs().FindNext(Api(), search, entry); }
+
+void KS_FindClose(SearchHandle& search) {
+  try {
+    Fs().CloseFind(search);
+    search = 0;
+  } catch (const std::exception& error) {
+    os::Current().ui->MessageBox(std::string("KS_FindClose:") + error.what(), gsAppTitle,
+                                 os::kMbOk | os::kMbIconStop);
+  }
+}
+
+std::string KS_FindNextFile(SearchHandle& handle, std::int32_t kind, const std::string& folder,
+                            const std::string& pattern) {
+  try {
+    FindData entry;
+    bool found;
+    if (!folder.empty()) {
+      if (handle != 0) Fs().CloseFind(handle);
+      handle = FindFirstEntry(folder + pattern, entry);
+      found = handle != os::kNoSearch;
+    } else {
+      found = handle != os::kNoSearch && FindNextEntry(handle, entry);
+    }
+    while (found) {
+      if (IsAccepted(entry, kind)) return TrimAtNull(entry.name);
+      found = FindNextEntry(handle, entry);
+    }
+    return "";
+  } catch (const std::exception& error) {
+    os::Current().ui->MessageBox(std::string("KS_FindNextFile: ") + error.what(), gsAppTitle,
+                                 os::kMbOk | os::kMbIconStop);
+    return "";
+  }
+}
+
+bool FileExists(const std::string& path) {
+  FindData entry;
+  SearchHandle search = FindFirstEntry(path, entry);
+  if (search == os::kNoSearch) return false;
+  Fs().CloseFind(search);
+  return true;
+}
+
+bool FolderExists(const std::string& folder) {
+  FindData entry;
+  SearchHandle search = FindFirstEntry(AddBackslash(folder) + "*.*", entry);
+  if (search < 0) return false;
+  Fs().CloseFind(search);
+  return true;
+}
+
+std::int64_t GetFileAttr(const std::string& path) { return Fs().GetAttributes(Api(), Native(path)); }
+
+bool SetFileAttr(const std::string& path, std::uint32_t attributes) {
+  return Fs().SetAttributes(Api(), Native(path), attributes);
+}
+
+bool RemoveFile(const std::string& path, bool force) {
+  if (force) {
+    const std::int64_t attributes = GetFileAttr(path);
+    if (attributes != -1 && (attributes & os::kAttrReadOnly)) SetFileAttr(path, os::kAttrNormal);
+  }
+  return Fs().DeleteFileAt(Api(), Native(path));
+}
+
+bool RemoveFolder(const std::string& folder) { return Fs().RemoveDir(Api(), Native(folder)); }
+
+void MakeFolderTree(const std::string& folder) {
+  const std::string path = AddBackslash(folder);
+  std::string start;
+  std::size_t restFrom = 0;
+  if (IsNetworkPath(path)) {
+    // Server and share are never created: they are the fixed start of the path.
+    const auto serverEnd = path.find('\\', 2);
+    const auto shareEnd = serverEnd == std::string::npos ? std::string::npos : path.find('\\', serverEnd + 1);
+    restFrom = shareEnd == std::string::npos ? path.size() : shareEnd + 1;
+    start = path.substr(0, restFrom);
+  }
+  std::size_t from = restFrom;
+  while (from < path.size()) {
+    const auto slash = path.find('\\', from);
+    const std::string piece = path.substr(from, slash - from);
+    from = slash + 1;
+    if (piece.empty()) continue;
+    start += piece + '\\';
+    if (FolderExists(start)) continue;
+    const bool made = Fs().MakeDir(Api(), Native(start));
+    if (!made || !FolderExists(start))
+      throw ProgramError(kErrorFolderNotCreated, "Verzeichnis konnte nicht erstellt werden:\r\n\r\n" + path);
+  }
+}
+
+void YieldToWindowsIfDue() {
+  auto& clock = *os::Current().clock;
+  if (clock.TickCount() - LastYieldTick > 10) {
+    clock.DoEvents();
+    LastYieldTick = clock.TickCount();
+  }
+}
+
+bool DeleteFolderTree(const std::string& folder) {
+  try {
+    const std::string path = AddBackslash(folder);
+    YieldToWindowsIfDue();
+    FindData entry;
+    SearchHandle search = FindFirstEntry(path + "*.*", entry);
+    if (search != os::kNoSearch) {
+      bool more = true;
+      while (more) {
+        const std::string name = TrimAtNull(entry.name);
+        if (entry.attributes & os::kAttrDirectory) {
+          if (name != "." && name != "..") {
+            // A junction or link is removed, never followed: what it points to is not ours.
+            if (!(entry.attributes & os::kAttrReparsePoint)) DeleteFolderTree(path + name);
+            RemoveFolder(path + name);
+          }
+        } else {
+          RemoveFile(path + name, true);
+        }
+        YieldToWindowsIfDue();
+        more = FindNextEntry(search, entry);
+      }
+      Fs().CloseFind(search);
+    }
+    return RemoveFolder(path);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void FitLabelCaption(os::Label& label, const std::string& text) {
+  try {
+    const int width = label.Width();
+    if (label.TextWidth(text) <= width) {
+      label.SetCaption(text);
+      return;
+    }
+    const std::size_t length = CharacterCount(text);
+    for (std::size_t i = 2; i == 2 || i < length; ++i) {
+      const std::string candidate = ".." + CharactersFrom(text, i - 1);
+      if (label.TextWidth(candidate) <= width) {
+        label.SetCaption(candidate);
+        return;
+      }
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace flinkolo

@@ -1,0 +1,130 @@
+#include "core/program.h"
+
+#include "core/file_system.h"
+#include "core/loaded_forms.h"
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "core/system_info.h"
+#include "core/text_units.h"
+#include "core/texts.h"
+#include "engine/restart.h"
+#include "engine/scheduled_tasks.h"
+#include "os/forms.h"
+#include "os/platform.h"
+
+namespace flinkolo {
+namespace {
+
+constexpr float kVista = 6.0f;
+
+void WaitWhileVisible(os::Form& form, std::uint32_t sleepMs) {
+  auto& clock = *os::Current().clock;
+  while (form.IsVisible()) {
+    clock.Sleep(sleepMs);
+    clock.DoEvents();
+  }
+}
+
+void RunStatistics(ProgramWindows& windows) {
+  if (!settings::ReadText(settings::kDeinstallPrograms, "").empty()) {
+    windows.MainWindow().Show(nullptr);
+    windows.UninstallPendingPrograms();
+  }
+  if (os::Form* statistics = windows.StatisticsWindow()) {
+    statistics->Show(nullptr);
+    WaitWhileVisible(*statistics, 5);
+  }
+}
+
+}  // namespace
+
+RunMode RunModeOf(const std::string& arguments) {
+  const std::string mode = ToLowerText(arguments);
+  if (mode == "/stat") return RunMode::Statistics;
+  if (mode == "/start") return RunMode::StartAtLogon;
+  return RunMode::Normal;
+}
+
+void CleanUpAtStart() {
+  if (GetWindowsVersionNumber() >= kVista) DeleteStartTask();
+}
+
+void Main(ProgramWindows& windows) {
+  gblnRestartInitiated = false;
+  gsAppTitle = kDefaultProductTitle;
+  gsGreenListByDefault = settings::ReadText(settings::kGreenListByDefault, settings::kDefaultGreenList);
+  gblnRestoreMode = false;
+  gblnUninstallRunning = false;
+  gblnIsNT = IsWindowsNT();
+  CleanUpAtStart();
+
+  os::Form& main = windows.MainWindow();
+  gfrmMain = &main;
+  switch (RunModeOf(os::Current().system->CommandLineArguments())) {
+    case RunMode::Statistics:
+      RunStatistics(windows);
+      break;
+    case RunMode::StartAtLogon:
+      StartAgainAtLogon("");
+      break;
+    case RunMode::Normal:
+      break;
+  }
+  main.Show(nullptr);
+  WaitWhileVisible(main, 10);
+  EndProgram();
+}
+
+void EndProgram() {
+  // A window that refuses to close stays open; the others still close.
+  for (os::Form* form : LoadedForms()) form->Close();
+
+  if (gblnRestartRequired && !gblnRestartInitiated) {
+    for (;;) {
+      const int answer = ShowMessage(kRestartQuestion,
+                                     os::kMbYesNoCancel | os::kMbIconInformation | os::kMbSystemModal);
+      if (answer == os::kIdYes) {
+        RestartWindows(os::kExitReboot);
+        break;
+      }
+      if (answer != os::kIdNo) break;
+      WaitSeconds(20);
+    }
+  }
+  os::Current().system->ExitProcess(0);
+}
+
+void ShowChildForm(os::Form& form) {
+  form.Load();
+  if (gfrmMain != nullptr) {
+    const os::TwipRect main = gfrmMain->Bounds();
+    const os::TwipRect child = form.Bounds();
+    form.MoveTo(main.left + (main.width - child.width) / 2, main.top + main.height - child.height);
+  }
+  form.SetAlpha(248);
+  gfrmCurrentChild = &form;
+  form.Show(gfrmMain);
+}
+
+void FadeOutForm(os::Form& form, int cancel) {
+  if (cancel != 0) return;
+  auto& clock = *os::Current().clock;
+  for (int alpha = 254; alpha >= 4; alpha -= 50) {
+    form.SetAlpha(alpha);
+    clock.Sleep(40);
+  }
+  gfrmCurrentChild = nullptr;
+}
+
+void StartAgainAtLogon(const std::string& arguments) {
+  if (GetWindowsVersionNumber() >= kVista) {
+    CreateStartTask(arguments);
+    return;
+  }
+  std::string command = AddBackslash(ProgramFolder()) + ProgramFileTitle() + ".exe " + arguments;
+  command.erase(command.find_last_not_of(' ') + 1);
+  WriteRegString(Hive::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", kDefaultProductTitle,
+                 command);
+}
+
+}  // namespace flinkolo

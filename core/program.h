@@ -1,0 +1,38 @@
+#pragma once
+// The program's entry: start-up, run modes, the waiting loops and the end.
+#include <string>
+
+namespace flinkolo::os {
+class Form;
+}
+
+namespace flinkolo {
+
+// The windows that Main opens itself.
+class ProgramWindows {
+ public:
+  virtual ~ProgramWindows() = default;
+  virtual os::Form& MainWindow() = 0;
+  // The statistics window of the "/stat" run; null while the program has none.
+  virtual os::Form* StatisticsWindow() = 0;
+  // The uninstall batch left from before the restart: loads the wizard hidden, reads the
+  // installed programs, fills the uninstall list, shows the wizard, uninstalls, unloads it.
+  virtual void UninstallPendingPrograms() = 0;
+};
+
+enum class RunMode { Normal, Statistics, StartAtLogon };
+RunMode RunModeOf(const std::string& arguments);
+
+// Runs the program to its end; the process ends inside EndProgram.
+void Main(ProgramWindows& windows);
+void EndProgram();
+void CleanUpAtStart();
+void ShowChildForm(os::Form& form);
+void FadeOutForm(os::Form& form, int cancel);
+void StartAgainAtLogon(const std::string& arguments);
+
+inline constexpr const char* kRestartQuestion =
+    "Nach der Optimierung mit %Productname% befindet sich der Computer nun in einem eingeschränkten Modus! "
+    "Sie sollten deshalb neustarten! Wollen Sie jetzt neustarten?";
+
+}  // namespace flinkolo

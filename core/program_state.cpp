@@ -1,0 +1,31 @@
+#include "core/program_state.h"
+
+namespace flinkolo {
+
+std::string gsAppTitle = kDefaultProductTitle;
+std::string gsGreenListByDefault;
+bool gblnIsNT = false;
+bool gblnRestartInitiated = false;
+bool gblnRestartRequired = false;
+bool gblnUninstallRunning = false;
+bool gblnRestoreMode = false;
+bool gblnCancel = false;
+os::Form* gfrmCurrentWizard = nullptr;
+os::Form* gfrmCurrentChild = nullptr;
+os::Form* gfrmMain = nullptr;
+
+void ResetProgramState() {
+  gsAppTitle = kDefaultProductTitle;
+  gsGreenListByDefault.clear();
+  gblnIsNT = false;
+  gblnRestartInitiated = false;
+  gblnRestartRequired = false;
+  gblnUninstallRunning = false;
+  gblnRestoreMode = false;
+  gblnCancel = false;
+  gfrmCurrentWizard = nullptr;
+  gfrmCurrentChild = nullptr;
+  gfrmMain = nullptr;
+}
+
+}  // namespace flinkolo

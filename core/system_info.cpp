@@ -1,0 +1,191 @@
+#include "core/system_info.h"
+
+#include <charconv>
+#include <cstdio>
+#include <optional>
+
+#include "core/settings.h"
+#include "core/text_units.h"
+#include "os/platform.h"
+
+namespace flinkolo {
+namespace {
+
+// The extended record first, then the short one.
+std::optional<os::OsVersion> ReadAnyVersion() {
+  auto& system = *os::Current().system;
+  if (auto v = system.ReadVersion(true)) return v;
+  return system.ReadVersion(false);
+}
+
+std::string TrimBlanks(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Values longer than the lookup buffer of 256 characters are not inserted.
+constexpr std::size_t kEnvironmentBufferChars = 256;
+// Values that name themselves would be inserted again and again; this bounds the work.
+constexpr int kMaxEnvironmentReplacements = 1000;
+
+std::optional<std::string> LookUpVariable(const std::string& name) {
+  auto value = os::Current().system->EnvironmentVariable(name);
+  if (!value || value->empty() || CharacterCount(*value) >= kEnvironmentBufferChars) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+bool IsWindowsNT() {
+  const auto version = os::Current().system->ReadVersion(false);
+  return version && version->platformId == os::kPlatformNT;
+}
+
+float GetWindowsVersionNumber() {
+  const auto version = ReadAnyVersion();
+  if (!version) return 0.0f;
+  const std::string text = std::to_string(version->major) + "." + std::to_string(version->minor);
+  float number = 0.0f;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() ? number : 0.0f;
+}
+
+std::string WindowsNameOf(const os::OsVersion& v) {
+  const std::string sp = ToUpperText(TrimBlanks(v.csdVersion));
+  const bool workstation = v.productType == 1;
+  switch (v.platformId) {
+    case os::kPlatformWin32s:
+      return "Win32s für Windows 3.x";
+    case os::kPlatformWin9x:
+      if (v.minor == 0) return sp == "A" ? "Windows 95 A" : (sp == "B" || sp == "C") ? "Windows 95 OSR2" : "Windows 95";
+      if (v.minor == 10) return sp == "A" ? "Windows 98 SE" : "Windows 98";
+      if (v.minor == 90) return "Windows ME";
+      return "";
+    case os::kPlatformNT:
+      break;
+    default:
+      return "Unbekannte Version";
+  }
+  switch (v.major) {
+    case 3:
+      return "Windows NT 3." + std::to_string(v.minor);
+    case 4: {
+      const char last = sp.empty() ? '\0' : sp.back();
+      if (last >= '0' && last <= '5') return "Windows NT 4.0";
+      return workstation ? "Windows NT 4.0 Workstation" : "Windows NT 4.0 Server";
+    }
+    case 5:
+      if (v.minor == 0) {
+        if (workstation) return "Windows 2000 Professional";
+        if (v.suiteMask & 0x0002) return "Windows 2000 Advanced Server";
+        if (v.suiteMask & 0x0080) return "Windows 2000 Datacenter Server";
+        return "Windows 2000 Server";
+      }
+      if (v.minor == 1) {
+        if (!workstation) return "Unbekannte Windows Server-Version";
+        return (v.suiteMask & 0x0200) ? "Windows XP Home Edition" : "Windows XP Professional";
+      }
+      if (v.minor == 2) return workstation ? "Windows XP Professional / x64 Edition" : "Windows 2003 Server";
+      return "Neue, unbekannte Windows-Version";
+    case 6:
+      if (v.minor == 0) return workstation ? "Windows Vista" : "Windows Server 2008";
+      if (v.minor == 1) return workstation ? "Windows 7" : "Windows Server 2008 R2";
+      return "";
+    default:
+      return "Unbekannte Version";
+  }
+}
+
+std::string GetWindowsName() {
+  const auto version = ReadAnyVersion();
+  return version ? WindowsNameOf(*version) : "";
+}
+
+void ExpandEnvironmentText(std::string& text) {
+  // Positions are zero-based here. The outer bound is the length at the start, the inner
+  // bound the length when the inner scan starts; after a replacement the outer scan
+  // starts again at the beginning while the inner scan goes on.
+  const std::size_t outerEnd = text.size();
+  int replacements = 0;
+  for (std::size_t p = 0; p < outerEnd && p < text.size(); ++p) {
+    if (text[p] != '%') continue;
+    const std::size_t innerEnd = text.size();
+    for (std::size_t q = p + 1; q < innerEnd && q < text.size(); ++q) {
+      if (text[q] != '%') continue;
+      const auto value = LookUpVariable(text.substr(p + 1, q - p - 1));
+      if (!value) continue;
+      if (++replacements > kMaxEnvironmentReplacements) return;
+      text.replace(p, q - p + 1, *value);
+      p = 0;
+    }
+  }
+}
+
+std::string GetSpecialFolder(bool common) {
+  auto& shell = *os::Current().shell;
+  const int csidl = common ? os::kCsidlCommonAppData : os::kCsidlAppData;
+  auto folder = shell.FolderPath(csidl);
+  if (!folder) folder = shell.SpecialFolderPath(csidl);
+  std::string path = folder ? TrimAtNull(*folder) : "";
+  if (path.empty()) {
+    const char* key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    path = common ? ReadRegString(Hive::LocalMachine, key, "Common AppData", "C:\\")
+                  : ReadRegString(Hive::CurrentUser, key, "AppData", "C:\\");
+  }
+  if (path.empty() || path.back() != '\\') path += '\\';
+  return path;
+}
+
+std::string GetProgramFilesFolder() {
+  std::string folder = "%programfiles%";
+  ExpandEnvironmentText(folder);
+  return folder;
+}
+
+std::string VersionBlockName(unsigned language, unsigned codePage) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%08X", ((language & 0xFFFFu) << 16) | (codePage & 0xFFFFu));
+  return name;
+}
+
+FileVersionInfo GetFileVersionStrings(const std::string& path) {
+  FileVersionInfo info;
+  auto& versions = *os::Current().versions;
+  const auto block = versions.Load(path);
+  if (!block) return info;
+  const auto translation = versions.QueryBytes(*block, "\\VarFileInfo\\Translation");
+  if (!translation || translation->size() < 4) return info;
+  const auto byteAt = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>((*translation)[i])); };
+  const std::string blockName = VersionBlockName(byteAt(0) | (byteAt(1) << 8), byteAt(2) | (byteAt(3) << 8));
+
+  constexpr std::size_t kMaxFieldChars = 254;
+  const std::array<std::pair<const char*, std::string*>, 8> fields{{
+      {"CompanyName", &info.CompanyName},
+      {"FileDescription", &info.FileDescription},
+      {"FileVersion", &info.FileVersion},
+      {"InternalName", &info.InternalName},
+      {"LegalCopyright", &info.LegalCopyright},
+      {"OriginalFileName", &info.OriginalFileName},
+      {"ProductName", &info.ProductName},
+      {"ProductVersion", &info.ProductVersion},
+  }};
+  for (const auto& [key, field] : fields) {
+    const auto value = versions.QueryText(*block, "\\StringFileInfo\\" + blockName + "\\" + key);
+    // The first key that is missing ends the reading; it and the later fields stay empty.
+    if (!value) break;
+    *field = FirstCharacters(TrimAtNull(*value), kMaxFieldChars);
+  }
+  return info;
+}
+
+void WaitSeconds(int seconds) {
+  auto& clock = *os::Current().clock;
+  const std::int64_t end = clock.LocalSeconds() + seconds;
+  while (end > clock.LocalSeconds()) {
+    clock.Sleep(10);
+    clock.DoEvents();
+  }
+}
+
+}  // namespace flinkolo

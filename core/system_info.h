@@ -1,0 +1,45 @@
+#pragma once
+// The Windows version and edition, environment references, the application-data
+// folders, version strings of program files, and a wait that keeps windows responsive.
+#include <array>
+#include <string>
+
+#include "os/system.h"
+
+namespace flinkolo {
+
+// 5.1 for Windows XP, 6 for Vista, 6.1 for Windows 7; 0 when it cannot be read.
+float GetWindowsVersionNumber();
+bool IsWindowsNT();
+std::string GetWindowsName();
+// The name for a version record; what GetWindowsName decides on.
+std::string WindowsNameOf(const os::OsVersion& version);
+
+// Replaces %NAME% references by the variables' values, in place.
+void ExpandEnvironmentText(std::string& text);
+
+// The current user's (common false) or all users' (common true) application-data
+// folder, always with a closing backslash.
+std::string GetSpecialFolder(bool common);
+std::string GetProgramFilesFolder();
+
+struct FileVersionInfo {
+  std::string CompanyName;
+  std::string FileDescription;
+  std::string FileVersion;
+  std::string InternalName;
+  std::string LegalCopyright;
+  std::string OriginalFileName;
+  std::string ProductName;
+  std::string ProductVersion;
+
+  friend bool operator==(const FileVersionInfo&, const FileVersionInfo&) = default;
+};
+FileVersionInfo GetFileVersionStrings(const std::string& path);
+// "040704B0" for language 0x0407 and code page 1200.
+std::string VersionBlockName(unsigned language, unsigned codePage);
+
+// Waits the given number of seconds, letting window events run.
+void WaitSeconds(int seconds);
+
+}  // namespace flinkolo

@@ -1,0 +1,376 @@
+#include "os/fake/fake_platform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/loaded_forms.h"
+
+namespace flinkolo::os::fake {
+namespace {
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  return text;
+}
+
+// Wildcard match of a file name as FindFirstFile does it, for the masks the program uses.
+bool MatchesMask(const std::string& name, const std::string& mask) {
+  if (mask == "*.*" || mask == "*") return true;
+  const std::string n = Lower(name), m = Lower(mask);
+  std::size_t ni = 0, mi = 0, star = std::string::npos, mark = 0;
+  while (ni < n.size()) {
+    if (mi < m.size() && (m[mi] == '?' || m[mi] == n[ni])) {
+      ++ni;
+      ++mi;
+    } else if (mi < m.size() && m[mi] == '*') {
+      star = mi++;
+      mark = ni;
+    } else if (star != std::string::npos) {
+      mi = star + 1;
+      ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (mi < m.size() && m[mi] == '*') ++mi;
+  return mi == m.size();
+}
+
+}  // namespace
+
+// ---- registry ----
+
+std::string FakeRegistry::Id(Hive hive, const std::string& key) {
+  return std::to_string(static_cast<std::uint32_t>(hive)) + ":" + Lower(key);
+}
+
+void FakeRegistry::CreateKey(Hive hive, const std::string& key) {
+  std::size_t from = 0;
+  while (true) {
+    const auto slash = key.find('\\', from);
+    const std::string prefix = key.substr(0, slash);
+    if (!prefix.empty()) {
+      auto& k = keys_[Id(hive, prefix)];
+      if (k.name.empty()) k.name = prefix.substr(prefix.rfind('\\') == std::string::npos ? 0 : prefix.rfind('\\') + 1);
+    }
+    if (slash == std::string::npos) break;
+    from = slash + 1;
+  }
+}
+
+std::optional<RegValue> FakeRegistry::QueryValue(Hive hive, const std::string& key, const std::string& name) {
+  const auto k = keys_.find(Id(hive, key));
+  if (k == keys_.end()) return std::nullopt;
+  const auto v = k->second.values.find(Lower(name));
+  if (v == k->second.values.end()) return std::nullopt;
+  return v->second.second;
+}
+
+bool FakeRegistry::SetValue(Hive hive, const std::string& key, const std::string& name, const RegValue& value) {
+  for (const auto& locked : readOnlyKeys)
+    if (Lower(key).starts_with(Lower(locked))) return false;
+  CreateKey(hive, key);
+  keys_[Id(hive, key)].values[Lower(name)] = {name, value};
+  return true;
+}
+
+std::vector<std::string> FakeRegistry::SubkeyNames(Hive hive, const std::string& key) {
+  // The registry lists subkeys sorted without regard to case.
+  const std::string parent = Id(hive, key) + "\\";
+  std::vector<std::string> names;
+  for (const auto& [id, k] : keys_)
+    if (id.starts_with(parent) && id.find('\\', parent.size()) == std::string::npos) names.push_back(k.name);
+  return names;
+}
+
+bool FakeRegistry::KeyExists(Hive hive, const std::string& key) { return keys_.count(Id(hive, key)) != 0; }
+
+bool FakeRegistry::DeleteValue(Hive hive, const std::string& key, const std::string& name) {
+  const auto k = keys_.find(Id(hive, key));
+  return k != keys_.end() && k->second.values.erase(Lower(name)) == 1;
+}
+
+// ---- files ----
+
+std::string FakeFiles::Normalize(const std::string& path) {
+  std::string p = path;
+  if (p.starts_with("\\\\?\\UNC\\")) p = "\\\\" + p.substr(8);
+  else if (p.starts_with("\\\\?\\")) p = p.substr(4);
+  while (p.size() > 1 && p.back() == '\\' && !(p.size() == 3 && p[1] == ':')) p.pop_back();
+  if (p.size() == 3 && p[1] == ':') p.pop_back();  // "C:\" is the drive "C:"
+  return p;
+}
+
+std::string FakeFiles::Key(const std::string& path) { return Lower(Normalize(path)); }
+
+std::string FakeFiles::Parent(const std::string& normalized) {
+  const auto slash = normalized.rfind('\\');
+  return slash == std::string::npos || slash < 2 ? "" : normalized.substr(0, slash);
+}
+
+bool FakeFiles::ParentExists(const std::string& normalized) const {
+  const std::string parent = Lower(Parent(normalized));
+  if (parent.empty()) return false;
+  if (roots_.count(parent)) return true;
+  const auto e = entries_.find(parent);
+  return e != entries_.end() && (e->second.attributes & kAttrDirectory);
+}
+
+void FakeFiles::Note(FileApi api, const std::string& path) {
+  pathsSeen.push_back(path);
+  apisSeen.push_back(api);
+}
+
+void FakeFiles::AddRoot(const std::string& root) { roots_.insert(Key(root)); }
+
+void FakeFiles::AddFolder(const std::string& path, std::uint32_t attributes) {
+  const std::string n = Normalize(path);
+  if (!ParentExists(n) && !roots_.count(Lower(Parent(n))) && !Parent(n).empty() && !roots_.count(Lower(n)))
+    AddFolder(Parent(n));
+  if (roots_.count(Lower(n))) return;
+  entries_[Lower(n)] = {n.substr(n.rfind('\\') + 1), attributes | kAttrDirectory};
+}
+
+void FakeFiles::AddFile(const std::string& path, std::uint32_t attributes) {
+  const std::string n = Normalize(path);
+  if (!ParentExists(n)) AddFolder(Parent(n));
+  entries_[Lower(n)] = {n.substr(n.rfind('\\') + 1), attributes & ~kAttrDirectory};
+}
+
+bool FakeFiles::Exists(const std::string& path) const {
+  return entries_.count(Key(path)) != 0 || roots_.count(Key(path)) != 0;
+}
+
+SearchHandle FakeFiles::FindFirst(FileApi api, const std::string& pattern, FindData& entry) {
+  Note(api, pattern);
+  if (throwOnFind) throw std::runtime_error("Pfad nicht gefunden");
+  const auto slash = pattern.rfind('\\');
+  if (slash == std::string::npos) return kNoSearch;
+  const std::string folder = Key(pattern.substr(0, slash));
+  const std::string mask = pattern.substr(slash + 1);
+  const bool isRoot = roots_.count(folder) != 0;
+  const auto f = entries_.find(folder);
+  if (!isRoot && (f == entries_.end() || !(f->second.attributes & kAttrDirectory))) return kNoSearch;
+
+  std::deque<FindData> found;
+  if (!isRoot && MatchesMask(".", mask)) {
+    found.push_back({kAttrDirectory, "."});
+    found.push_back({kAttrDirectory, ".."});
+  }
+  for (const auto& [key, e] : entries_)
+    if (key.size() > folder.size() + 1 && key.starts_with(folder + "\\") &&
+        key.find('\\', folder.size() + 1) == std::string::npos && MatchesMask(e.name, mask))
+      found.push_back({e.attributes, e.name});
+  if (found.empty()) return kNoSearch;
+  entry = found.front();
+  found.pop_front();
+  searches_[nextSearch_] = std::move(found);
+  return nextSearch_++;
+}
+
+bool FakeFiles::FindNext(FileApi api, SearchHandle search, FindData& entry) {
+  apisSeen.push_back(api);
+  if (throwOnFind) throw std::runtime_error("Suche abgebrochen");
+  const auto s = searches_.find(search);
+  if (s == searches_.end() || s->second.empty()) return false;
+  entry = s->second.front();
+  s->second.pop_front();
+  return true;
+}
+
+bool FakeFiles::CloseFind(SearchHandle search) { return searches_.erase(search) == 1; }
+
+std::int64_t FakeFiles::GetAttributes(FileApi api, const std::string& path) {
+  Note(api, path);
+  const auto e = entries_.find(Key(path));
+  if (e != entries_.end()) return e->second.attributes;
+  return roots_.count(Key(path)) ? std::int64_t{kAttrDirectory} : std::int64_t{-1};
+}
+
+bool FakeFiles::SetAttributes(FileApi api, const std::string& path, std::uint32_t attributes) {
+  Note(api, path);
+  const auto e = entries_.find(Key(path));
+  if (e == entries_.end()) return false;
+  e->second.attributes = (e->second.attributes & kAttrDirectory) | (attributes & ~kAttrDirectory);
+  return true;
+}
+
+bool FakeFiles::DeleteFileAt(FileApi api, const std::string& path) {
+  Note(api, path);
+  if (onDelete) onDelete();
+  const auto e = entries_.find(Key(path));
+  if (e == entries_.end() || (e->second.attributes & (kAttrDirectory | kAttrReadOnly))) return false;
+  entries_.erase(e);
+  return true;
+}
+
+bool FakeFiles::RemoveDir(FileApi api, const std::string& path) {
+  Note(api, path);
+  const std::string key = Key(path);
+  const auto e = entries_.find(key);
+  if (e == entries_.end() || !(e->second.attributes & kAttrDirectory)) return false;
+  for (const auto& [other, unused] : entries_)
+    if (other.starts_with(key + "\\")) return false;  // not empty
+  entries_.erase(e);
+  return true;
+}
+
+bool FakeFiles::MakeDir(FileApi api, const std::string& path) {
+  Note(api, path);
+  const std::string n = Normalize(path);
+  if (failMakeDir.count(n) || Exists(n) || !ParentExists(n)) return false;
+  entries_[Lower(n)] = {n.substr(n.rfind('\\') + 1), kAttrDirectory};
+  return true;
+}
+
+// ---- system, shell, versions ----
+
+std::optional<OsVersion> FakeSystem::ReadVersion(bool extended) {
+  if (!version || (extended && extendedFails)) return std::nullopt;
+  OsVersion v = *version;
+  if (!extended) {
+    v.suiteMask = 0;
+    v.productType = 0;
+  }
+  return v;
+}
+
+std::optional<std::string> FakeSystem::EnvironmentVariable(const std::string& name) {
+  for (const auto& [key, value] : environment)
+    if (Lower(key) == Lower(name)) return value;
+  return std::nullopt;
+}
+
+std::optional<std::string> FakeShell::FolderPath(int csidl) {
+  const auto f = folderPaths.find(csidl);
+  return f == folderPaths.end() ? std::nullopt : std::optional(f->second);
+}
+
+std::optional<std::string> FakeShell::SpecialFolderPath(int csidl) {
+  const auto f = specialFolderPaths.find(csidl);
+  return f == specialFolderPaths.end() ? std::nullopt : std::optional(f->second);
+}
+
+std::optional<std::string> FakeVersionResources::Load(const std::string& path) {
+  return files.count(path) ? std::optional(path) : std::nullopt;
+}
+
+std::optional<std::string> FakeVersionResources::QueryBytes(const std::string& block, const std::string& subBlock) {
+  const auto f = files.find(block);
+  if (f == files.end() || subBlock != "\\VarFileInfo\\Translation") return std::nullopt;
+  return f->second.translation;
+}
+
+std::optional<std::string> FakeVersionResources::QueryText(const std::string& block, const std::string& subBlock) {
+  const auto f = files.find(block);
+  if (f == files.end()) return std::nullopt;
+  for (const auto& [sub, text] : f->second.texts)
+    if (Lower(sub) == Lower(subBlock)) return text;  // block names match in either case
+  return std::nullopt;
+}
+
+// ---- tasks, shutdown ----
+
+std::string FakeTaskScheduler::PathOf(const std::string& folder, const std::string& name) {
+  return (folder.ends_with("\\") ? folder : folder + "\\") + name;
+}
+
+TaskResult FakeTaskScheduler::FindTask(const std::string& folder, const std::string& name) {
+  if (unavailable) return *unavailable;
+  return tasks.count(PathOf(folder, name)) ? kTaskOk : kTaskNotFound;
+}
+
+TaskResult FakeTaskScheduler::DeleteTask(const std::string& folder, const std::string& name) {
+  ++deleteCalls;
+  if (unavailable) return *unavailable;
+  return tasks.erase(PathOf(folder, name)) ? kTaskOk : kTaskNotFound;
+}
+
+TaskResult FakeTaskScheduler::RegisterTask(const std::string& folder, const std::string& name,
+                                           const TaskDefinition& definition, int flags, int logonType) {
+  if (unavailable) return *unavailable;
+  const std::string path = PathOf(folder, name);
+  if (flags == kTaskCreate && tasks.count(path)) return kTaskExists;
+  if (flags == kTaskUpdate && !tasks.count(path)) return kTaskNotFound;
+  tasks[path] = {definition, flags, logonType};
+  return kTaskOk;
+}
+
+bool FakeShutdown::EnablePrivilege(const std::string& name) {
+  privilegesEnabled.push_back(name);
+  return true;
+}
+
+bool FakeShutdown::ExitWindows(std::uint32_t flags) {
+  exitCalls.push_back(flags);
+  return !refuse;
+}
+
+// ---- clock, dialogs ----
+
+void FakeClock::DoEvents() {
+  ++doEventsCalls;
+  if (onDoEvents) onDoEvents();
+}
+
+int FakeUserInterface::MessageBox(const std::string& text, const std::string& caption, std::uint32_t style) {
+  shown.push_back({text, caption, style, clock_.nowMs});
+  if (answers.empty()) return kIdOk;
+  const int answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+// ---- windows ----
+
+FakeForm::FakeForm(std::string formName, TwipRect rect) : name(std::move(formName)), bounds(rect) {}
+
+FakeForm::~FakeForm() { NoteFormUnloaded(this); }
+
+void FakeForm::Load() {
+  if (loaded) return;
+  loaded = true;
+  NoteFormLoaded(this);
+  if (journal) journal->push_back(name + ".Load");
+  if (onLoad) onLoad();
+}
+
+void FakeForm::Show(Form* ownerForm) {
+  Load();
+  owner = ownerForm;
+  visible = true;
+  ++showCalls;
+  if (journal) journal->push_back(name + ".Show");
+}
+
+void FakeForm::Close() {
+  if (journal) journal->push_back(name + ".Close");
+  if (canClose && !canClose()) return;
+  visible = false;
+  loaded = false;
+  NoteFormUnloaded(this);
+}
+
+void FakeForm::MoveTo(std::int32_t left, std::int32_t top) {
+  bounds.left = left;
+  bounds.top = top;
+}
+
+int FakeLabel::TextWidth(const std::string& text) const {
+  int chars = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
+  return chars * charWidth_;
+}
+
+// ---- the whole ----
+
+FakePlatform::FakePlatform() {
+  files.AddRoot("C:");
+  Install({&registry, &files, &system, &shell, &versions, &tasks, &shutdown, &clock, &ui});
+}
+
+FakePlatform::~FakePlatform() { Install({}); }
+
+}  // namespace flinkolo::os::fake

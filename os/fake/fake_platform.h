@@ -1,0 +1,248 @@
+#pragma once
+// An in-memory machine for unit tests: registry, files, clock, dialogs and the rest,
+// with switches to make single calls fail.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "os/forms.h"
+#include "os/platform.h"
+
+namespace flinkolo::os::fake {
+
+class FakeRegistry : public Registry {
+ public:
+  std::optional<RegValue> QueryValue(Hive hive, const std::string& key, const std::string& name) override;
+  bool SetValue(Hive hive, const std::string& key, const std::string& name, const RegValue& value) override;
+  std::vector<std::string> SubkeyNames(Hive hive, const std::string& key) override;
+  bool KeyExists(Hive hive, const std::string& key) override;
+  bool DeleteValue(Hive hive, const std::string& key, const std::string& name) override;
+
+  void CreateKey(Hive hive, const std::string& key);
+  // Writes to these keys (and below) fail, as without access rights.
+  std::set<std::string> readOnlyKeys;
+
+ private:
+  struct Key {
+    std::string name;                                            // as created
+    std::map<std::string, std::pair<std::string, RegValue>> values;  // by lower-case name
+  };
+  static std::string Id(Hive hive, const std::string& key);
+  std::map<std::string, Key> keys_;  // by lower-case hive and path
+};
+
+class FakeFiles : public Files {
+ public:
+  SearchHandle FindFirst(FileApi api, const std::string& pattern, FindData& entry) override;
+  bool FindNext(FileApi api, SearchHandle search, FindData& entry) override;
+  bool CloseFind(SearchHandle search) override;
+  std::int64_t GetAttributes(FileApi api, const std::string& path) override;
+  bool SetAttributes(FileApi api, const std::string& path, std::uint32_t attributes) override;
+  bool DeleteFileAt(FileApi api, const std::string& path) override;
+  bool RemoveDir(FileApi api, const std::string& path) override;
+  bool MakeDir(FileApi api, const std::string& path) override;
+
+  // A drive ("C:") or network share ("\\server\share") that exists without being made.
+  void AddRoot(const std::string& root);
+  void AddFolder(const std::string& path, std::uint32_t attributes = kAttrDirectory);
+  void AddFile(const std::string& path, std::uint32_t attributes = kAttrNormal);
+  bool Exists(const std::string& path) const;
+  std::size_t OpenSearches() const { return searches_.size(); }
+
+  std::vector<std::string> pathsSeen;  // every path passed in, as passed
+  std::vector<FileApi> apisSeen;
+  std::set<std::string> failMakeDir;  // folders (without trailing backslash) that cannot be made
+  bool throwOnFind = false;           // a search call fails with an exception
+  std::function<void()> onDelete;     // runs on every file deletion, e.g. to let time pass
+
+ private:
+  struct Entry {
+    std::string name;
+    std::uint32_t attributes = 0;
+  };
+  static std::string Normalize(const std::string& path);
+  static std::string Key(const std::string& path);
+  static std::string Parent(const std::string& normalized);
+  void Note(FileApi api, const std::string& path);
+  bool ParentExists(const std::string& normalized) const;
+  std::map<std::string, Entry> entries_;  // by lower-case normalized path
+  std::set<std::string> roots_;
+  std::map<SearchHandle, std::deque<FindData>> searches_;
+  SearchHandle nextSearch_ = 1;
+};
+
+class FakeSystem : public System {
+ public:
+  std::optional<OsVersion> ReadVersion(bool extended) override;
+  std::optional<std::string> EnvironmentVariable(const std::string& name) override;
+  std::string CommandLineArguments() override { return arguments; }
+  std::string ProgramPath() override { return programPath; }
+  std::string ComputerName() override { return computerName; }
+  std::string UserName() override { return userName; }
+  void ExitProcess(int exitCode) override { exitCodes.push_back(exitCode); }
+
+  // Windows 7 Professional unless a test says otherwise.
+  std::optional<OsVersion> version = OsVersion{kPlatformNT, 6, 1, 7601, "Service Pack 1", 0x100, 1};
+  bool extendedFails = false;  // only the short record can be read, as on old Windows
+  std::map<std::string, std::string> environment;  // names are matched without regard to case
+  std::string arguments;
+  std::string programPath = "C:\\Program Files\\Kestrow Software\\PC Flinkolo\\pcflinkolo.exe";
+  std::string computerName = "BUERO-PC";
+  std::string userName = "Anna";
+  std::vector<int> exitCodes;
+};
+
+class FakeShell : public Shell {
+ public:
+  std::optional<std::string> FolderPath(int csidl) override;
+  std::optional<std::string> SpecialFolderPath(int csidl) override;
+  std::map<int, std::string> folderPaths;
+  std::map<int, std::string> specialFolderPaths;
+};
+
+class FakeVersionResources : public VersionResources {
+ public:
+  std::optional<std::string> Load(const std::string& path) override;
+  std::optional<std::string> QueryBytes(const std::string& block, const std::string& subBlock) override;
+  std::optional<std::string> QueryText(const std::string& block, const std::string& subBlock) override;
+
+  struct Resource {
+    std::optional<std::string> translation;  // raw bytes of "\VarFileInfo\Translation"
+    std::map<std::string, std::string> texts;  // by sub-block path
+  };
+  std::map<std::string, Resource> files;  // by path
+};
+
+class FakeTaskScheduler : public TaskScheduler {
+ public:
+  TaskResult FindTask(const std::string& folder, const std::string& name) override;
+  TaskResult DeleteTask(const std::string& folder, const std::string& name) override;
+  TaskResult RegisterTask(const std::string& folder, const std::string& name, const TaskDefinition& definition,
+                          int flags, int logonType) override;
+
+  struct Registration {
+    TaskDefinition definition;
+    int flags = 0;
+    int logonType = 0;
+  };
+  std::map<std::string, Registration> tasks;  // by folder + "\" + name, folder "\" for the root
+  std::optional<TaskResult> unavailable;        // every call fails with this
+  int deleteCalls = 0;
+  static std::string PathOf(const std::string& folder, const std::string& name);
+};
+
+class FakeShutdown : public Shutdown {
+ public:
+  bool EnablePrivilege(const std::string& name) override;
+  bool ExitWindows(std::uint32_t flags) override;
+  std::vector<std::string> privilegesEnabled;
+  std::vector<std::uint32_t> exitCalls;
+  bool refuse = false;  // no right to shut down
+};
+
+class FakeClock : public Clock {
+ public:
+  std::uint32_t TickCount() override { return static_cast<std::uint32_t>(startTick + nowMs); }
+  void Sleep(std::uint32_t milliseconds) override { nowMs += milliseconds; }
+  std::int64_t LocalSeconds() override { return startSeconds + static_cast<std::int64_t>(nowMs / 1000); }
+  void DoEvents() override;
+
+  std::uint64_t nowMs = 0;
+  std::uint64_t startTick = 1000000;
+  std::int64_t startSeconds = 1300000000;  // 2011-03-13 07:06:40
+  int doEventsCalls = 0;
+  std::function<void()> onDoEvents;  // what the window events do
+};
+
+class FakeUserInterface : public UserInterface {
+ public:
+  explicit FakeUserInterface(FakeClock& clock) : clock_(clock) {}
+  int MessageBox(const std::string& text, const std::string& caption, std::uint32_t style) override;
+  void ReleaseWindowUpdateLock() override { ++unlockCalls; }
+  void ResetMousePointer() override { ++pointerResets; }
+
+  struct Shown {
+    std::string text;
+    std::string caption;
+    std::uint32_t style = 0;
+    std::uint64_t atMs = 0;
+  };
+  std::vector<Shown> shown;
+  std::deque<int> answers;  // given in turn; OK (1) when none is left
+  int unlockCalls = 0;
+  int pointerResets = 0;
+
+ private:
+  FakeClock& clock_;
+};
+
+// A window that keeps what is done to it.
+class FakeForm : public Form {
+ public:
+  explicit FakeForm(std::string name, TwipRect bounds = {0, 0, 6000, 4000});
+  ~FakeForm() override;
+  void Load() override;
+  bool IsLoaded() const override { return loaded; }
+  bool IsVisible() const override { return visible; }
+  void Show(Form* owner) override;
+  void Hide() override { visible = false; }
+  void Close() override;
+  TwipRect Bounds() const override { return bounds; }
+  void MoveTo(std::int32_t left, std::int32_t top) override;
+  void SetAlpha(int alpha) override { alphas.push_back(alpha); }
+  std::string Caption() const override { return caption; }
+  void SetCaption(const std::string& text) override { caption = text; }
+
+  std::string name;
+  TwipRect bounds;
+  bool loaded = false;
+  bool visible = false;
+  Form* owner = nullptr;
+  int showCalls = 0;
+  std::vector<int> alphas;
+  std::string caption;
+  std::function<bool()> canClose;  // a close handler; false refuses the close
+  std::function<void()> onLoad;
+  std::vector<std::string>* journal = nullptr;  // shared record of what happened, in order
+};
+
+// A label whose text width is a fixed width per character.
+class FakeLabel : public Label {
+ public:
+  FakeLabel(int width, int charWidth) : width_(width), charWidth_(charWidth) {}
+  int Width() const override { return width_; }
+  int TextWidth(const std::string& text) const override;
+  std::string Caption() const override { return caption; }
+  void SetCaption(const std::string& text) override { caption = text; }
+  std::string caption;
+
+ private:
+  int width_;
+  int charWidth_;
+};
+
+// All of the above, installed as the current platform while it lives.
+class FakePlatform {
+ public:
+  FakePlatform();
+  ~FakePlatform();
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+
+  FakeRegistry registry;
+  FakeFiles files;
+  FakeSystem system;
+  FakeShell shell;
+  FakeVersionResources versions;
+  FakeTaskScheduler tasks;
+  FakeShutdown shutdown;
+  FakeClock clock;
+  FakeUserInterface ui{clock};
+};
+
+}  // namespace flinkolo::os::fake

@@ -1,0 +1,51 @@
+#pragma once
+// The registry as the program sees it: values are read and written through the
+// single-byte (ANSI) functions, so names and texts cross into Windows in the ANSI
+// code page. Inside the program every text is UTF-8.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace flinkolo::os {
+
+enum class Hive : std::uint32_t {
+  ClassesRoot = 0x80000000u,
+  CurrentUser = 0x80000001u,
+  LocalMachine = 0x80000002u,
+};
+
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegExpandSz = 2;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+inline constexpr std::uint32_t kRegMultiSz = 7;
+
+inline bool IsTextType(std::uint32_t type) {
+  return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
+}
+
+// A value as stored. Text types carry UTF-8 with every NUL of the stored data kept
+// (a value stored with its terminating NUL reads back with it); other types carry
+// the raw bytes.
+struct RegValue {
+  std::uint32_t type = 0;
+  std::string data;
+
+  friend bool operator==(const RegValue&, const RegValue&) = default;
+};
+
+class Registry {
+ public:
+  virtual ~Registry() = default;
+  // Empty when the key or the value is missing or cannot be read.
+  virtual std::optional<RegValue> QueryValue(Hive hive, const std::string& key, const std::string& name) = 0;
+  // Creates the key and any missing parents, then writes the value.
+  virtual bool SetValue(Hive hive, const std::string& key, const std::string& name, const RegValue& value) = 0;
+  // Subkey names in the order the registry enumerates them, up to the first failure.
+  virtual std::vector<std::string> SubkeyNames(Hive hive, const std::string& key) = 0;
+  virtual bool KeyExists(Hive hive, const std::string& key) = 0;
+  virtual bool DeleteValue(Hive hive, const std::string& key, const std::string& name) = 0;
+};
+
+}  // namespace flinkolo::os

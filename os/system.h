@@ -1,0 +1,42 @@
+#pragma once
+// The Windows version, the environment and the running program itself.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace flinkolo::os {
+
+inline constexpr std::uint32_t kPlatformWin32s = 0;
+inline constexpr std::uint32_t kPlatformWin9x = 1;
+inline constexpr std::uint32_t kPlatformNT = 2;
+
+// What GetVersionEx fills in. The short record leaves suite mask and product type 0.
+struct OsVersion {
+  std::uint32_t platformId = 0;
+  std::uint32_t major = 0;
+  std::uint32_t minor = 0;
+  std::uint32_t build = 0;
+  std::string csdVersion;  // service-pack text
+  std::uint16_t suiteMask = 0;
+  std::uint8_t productType = 0;
+};
+
+class System {
+ public:
+  virtual ~System() = default;
+  // extended: ask with the extended record (OSVERSIONINFOEX); empty when the call fails.
+  virtual std::optional<OsVersion> ReadVersion(bool extended) = 0;
+  // Empty when the variable is not set; the value otherwise, whatever its length.
+  virtual std::optional<std::string> EnvironmentVariable(const std::string& name) = 0;
+  // The program's arguments: the text of the command line after the program's path.
+  virtual std::string CommandLineArguments() = 0;
+  // Full path of the running program file.
+  virtual std::string ProgramPath() = 0;
+  // GetComputerName and GetUserName; empty when they fail.
+  virtual std::string ComputerName() = 0;
+  virtual std::string UserName() = 0;
+  // Ends the process. The fake records the code and returns.
+  virtual void ExitProcess(int exitCode) = 0;
+};
+
+}  // namespace flinkolo::os

@@ -1,0 +1,31 @@
+#pragma once
+// Message boxes and the program-wide pointer and update-lock state.
+#include <cstdint>
+#include <string>
+
+namespace flinkolo::os {
+
+// Message box styles and answers, with the values Windows gives them.
+inline constexpr std::uint32_t kMbOk = 0x0;
+inline constexpr std::uint32_t kMbYesNoCancel = 0x3;
+inline constexpr std::uint32_t kMbYesNo = 0x4;
+inline constexpr std::uint32_t kMbIconStop = 0x10;
+inline constexpr std::uint32_t kMbIconQuestion = 0x20;
+inline constexpr std::uint32_t kMbIconWarning = 0x30;
+inline constexpr std::uint32_t kMbIconInformation = 0x40;
+inline constexpr std::uint32_t kMbSystemModal = 0x1000;
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
+
+class UserInterface {
+ public:
+  virtual ~UserInterface() = default;
+  virtual int MessageBox(const std::string& text, const std::string& caption, std::uint32_t style) = 0;
+  // LockWindowUpdate with no window.
+  virtual void ReleaseWindowUpdateLock() = 0;
+  virtual void ResetMousePointer() = 0;
+};
+
+}  // namespace flinkolo::os

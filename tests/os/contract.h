@@ -1,0 +1,25 @@
+#pragma once
+// The contract suites run twice: natively against the in-memory fake, and under Wine
+// against the Windows implementation, in a scratch key and a scratch folder.
+#include <memory>
+#include <string>
+
+namespace flinkolo::test {
+
+class ContractEnv {
+ public:
+  virtual ~ContractEnv() = default;
+  // A key below HKEY_CURRENT_USER that no other test uses; it need not exist yet.
+  virtual std::string ScratchKey() = 0;
+  // An existing, empty folder (without trailing backslash) that no other test uses.
+  virtual std::string ScratchFolder() = 0;
+  // Makes an empty file; its folder exists.
+  virtual bool MakeEmptyFile(const std::string& path) = 0;
+  // Whether the folder sits on a real file system that can hold paths past 260 characters.
+  virtual bool IsReal() const = 0;
+};
+
+// Installs the platform under test and returns its scratch places.
+std::unique_ptr<ContractEnv> MakeContractEnv();
+
+}  // namespace flinkolo::test

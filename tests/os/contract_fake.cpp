@@ -1,0 +1,27 @@
+#include "os/fake/fake_platform.h"
+#include "tests/os/contract.h"
+
+namespace flinkolo::test {
+namespace {
+
+class FakeContractEnv : public ContractEnv {
+ public:
+  FakeContractEnv() { platform_.files.AddFolder("C:\\scratch"); }
+  std::string ScratchKey() override { return "Software\\FlinkoloTests\\Scratch"; }
+  std::string ScratchFolder() override { return "C:\\scratch"; }
+  bool IsReal() const override { return false; }
+  bool MakeEmptyFile(const std::string& path) override {
+    if (!platform_.files.Exists(path.substr(0, path.rfind('\\')))) return false;
+    platform_.files.AddFile(path);
+    return true;
+  }
+
+ private:
+  os::fake::FakePlatform platform_;
+};
+
+}  // namespace
+
+std::unique_ptr<ContractEnv> MakeContractEnv() { return std::make_unique<FakeContractEnv>(); }
+
+}  // namespace flinkolo::test

@@ -1,0 +1,126 @@
+// The file-system helpers over a real or fake file system.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "core/file_system.h"
+#include "core/program_error.h"
+#include "core/program_state.h"
+#include "tests/os/contract.h"
+
+namespace flinkolo {
+namespace {
+
+class FilesContract : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    env_ = test::MakeContractEnv();
+    gblnIsNT = GetParam();
+    root_ = AddBackslash(env_->ScratchFolder());
+  }
+  void TearDown() override { ResetProgramState(); }
+
+  // Makes a file through the helpers' own creation path: a folder made and a file beside it.
+  void MakeFile(const std::string& path) {
+    MakeFolderTree(path.substr(0, path.rfind('\\')));
+    ASSERT_TRUE(env_->MakeEmptyFile(path)) << path;
+  }
+
+  std::set<std::string> List(std::int32_t kind, const std::string& folder) {
+    std::set<std::string> names;
+    SearchHandle handle = 0;
+    for (std::string name = KS_FindNextFile(handle, kind, folder, "*.*"); !name.empty();
+         name = KS_FindNextFile(handle, kind, "", "*.*"))
+      names.insert(name);
+    KS_FindClose(handle);
+    EXPECT_EQ(handle, 0);
+    return names;
+  }
+
+  std::unique_ptr<test::ContractEnv> env_;
+  std::string root_;
+};
+
+TEST_P(FilesContract, EnumerationKindsNeverGiveDotEntries) {
+  MakeFile(root_ + "dir\\a.txt");
+  MakeFile(root_ + "dir\\b.dat");
+  MakeFolderTree(root_ + "dir\\sub");
+  EXPECT_EQ(List(kFindFiles, root_ + "dir\\"), (std::set<std::string>{"a.txt", "b.dat"}));
+  EXPECT_EQ(List(kFindFolders, root_ + "dir\\"), (std::set<std::string>{"sub"}));
+  EXPECT_EQ(List(kFindAll, root_ + "dir\\"), (std::set<std::string>{"a.txt", "b.dat", "sub"}));
+  EXPECT_TRUE(List(kFindFolders, root_ + "dir\\sub\\").empty());
+  EXPECT_TRUE(List(kFindAll, root_ + "missing\\").empty());
+}
+
+TEST_P(FilesContract, ExistenceTests) {
+  MakeFile(root_ + "f\\file.txt");
+  MakeFolderTree(root_ + "f\\empty");
+  EXPECT_TRUE(FileExists(root_ + "f\\file.txt"));
+  EXPECT_TRUE(FileExists(root_ + "f\\*.txt"));
+  EXPECT_TRUE(FileExists(root_ + "f\\empty"));  // a folder counts too
+  EXPECT_FALSE(FileExists(root_ + "f\\nothing.txt"));
+  EXPECT_TRUE(FolderExists(root_ + "f\\empty"));
+  EXPECT_TRUE(FolderExists(root_ + "f\\empty\\"));
+  EXPECT_FALSE(FolderExists(root_ + "f\\file.txt"));
+  EXPECT_FALSE(FolderExists(root_ + "f\\missing"));
+  EXPECT_EQ(GetFileAttr(root_ + "f\\missing"), -1);
+}
+
+TEST_P(FilesContract, ReadOnlyFilesGoOnlyWithForce) {
+  const std::string file = root_ + "ro\\locked.txt";
+  MakeFile(file);
+  ASSERT_TRUE(SetFileAttr(file, os::kAttrReadOnly));
+  EXPECT_FALSE(RemoveFile(file, false));
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_TRUE(RemoveFile(file, true));
+  EXPECT_FALSE(FileExists(file));
+  EXPECT_FALSE(RemoveFile(file, true));
+}
+
+TEST_P(FilesContract, FolderTreesAreMadeAndDeleted) {
+  MakeFolderTree(root_ + "tree\\a\\b\\c");
+  EXPECT_TRUE(FolderExists(root_ + "tree\\a\\b\\c"));
+  MakeFolderTree(root_ + "tree\\a\\b\\c\\");  // already there: nothing to do
+  MakeFile(root_ + "tree\\a\\x.txt");
+  MakeFile(root_ + "tree\\a\\b\\c\\y.txt");
+  ASSERT_TRUE(SetFileAttr(root_ + "tree\\a\\b\\c\\y.txt", os::kAttrReadOnly));
+  EXPECT_FALSE(RemoveFolder(root_ + "tree"));  // not empty
+  EXPECT_TRUE(DeleteFolderTree(root_ + "tree"));
+  EXPECT_FALSE(FolderExists(root_ + "tree"));
+  EXPECT_FALSE(DeleteFolderTree(root_ + "tree"));
+}
+
+TEST_P(FilesContract, AFolderBlockedByAFileRaisesError8027) {
+  MakeFile(root_ + "blocked\\file");
+  try {
+    MakeFolderTree(root_ + "blocked\\file\\below");
+    FAIL() << "no error raised";
+  } catch (const ProgramError& error) {
+    EXPECT_EQ(error.number(), kErrorFolderNotCreated);
+    EXPECT_EQ(std::string(error.what()),
+              "Verzeichnis konnte nicht erstellt werden:\r\n\r\n" + root_ + "blocked\\file\\below\\");
+  }
+}
+
+TEST_P(FilesContract, PathsPastTheOldLimitWorkOnNT) {
+  if (!GetParam()) GTEST_SKIP() << "the single-byte functions stop at 260 characters";
+  std::string deep = root_ + "long";
+  while (deep.size() < 300) deep += "\\" + std::string(40, 'd');
+  MakeFolderTree(deep);
+  EXPECT_TRUE(FolderExists(deep));
+  const std::string file = deep + "\\" + std::string(30, 'f') + ".txt";
+  MakeFile(file);
+  ASSERT_GT(file.size(), 260u);
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_EQ(List(kFindFiles, deep + "\\"), (std::set<std::string>{std::string(30, 'f') + ".txt"}));
+  EXPECT_TRUE(DeleteFolderTree(root_ + "long"));
+  EXPECT_FALSE(FolderExists(root_ + "long"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, FilesContract, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Wide" : "Ansi"; });
+
+}  // namespace
+}  // namespace flinkolo

@@ -1,0 +1,99 @@
+// The settings routines over a real or fake registry.
+#include <gtest/gtest.h>
+
+#include "core/settings.h"
+#include "os/platform.h"
+#include "tests/os/contract.h"
+
+namespace flinkolo {
+namespace {
+
+using os::RegValue;
+
+class RegistryContract : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_ = test::MakeContractEnv();
+    key_ = env_->ScratchKey();
+  }
+  void Store(const std::string& name, RegValue value) {
+    ASSERT_TRUE(os::Current().registry->SetValue(Hive::CurrentUser, key_, name, value));
+  }
+  std::unique_ptr<test::ContractEnv> env_;
+  std::string key_;
+};
+
+TEST_F(RegistryContract, NumbersRoundTripAndMissingKeysAreCreated) {
+  const std::string deep = key_ + "\\Eins\\Zwei\\Drei";
+  WriteRegNumber(Hive::CurrentUser, deep, "tunedcount", -7);
+  WriteRegNumber(Hive::CurrentUser, deep, "MaxProcesses", 2147483647);
+  EXPECT_EQ(ReadRegNumber(Hive::CurrentUser, deep, "tunedcount", 0), -7);
+  EXPECT_EQ(ReadRegNumber(Hive::CurrentUser, deep, "MaxProcesses", 0), 2147483647);
+  EXPECT_EQ(ReadRegNumber(Hive::CurrentUser, deep, "missing", 42), 42);
+  EXPECT_EQ(ReadRegNumber(Hive::CurrentUser, key_ + "\\NoSuchKey", "tunedcount", 13), 13);
+}
+
+TEST_F(RegistryContract, TextsRoundTripInTheAnsiCodePage) {
+  for (const std::string& text : std::vector<std::string>{"", "Hallo", "Müller & Söhne – 5 €", std::string(1000, 'x')}) {
+    WriteRegString(Hive::CurrentUser, key_, "lastoptimize", text);
+    EXPECT_EQ(ReadRegString(Hive::CurrentUser, key_, "lastoptimize", "default"), text);
+  }
+}
+
+TEST_F(RegistryContract, TextStoredWithItsNulReadsBackWithoutIt) {
+  Store("withNul", {os::kRegSz, std::string("abc\0", 4)});
+  WriteRegString(Hive::CurrentUser, key_, "withoutNul", "abc");
+  EXPECT_EQ(ReadRegString(Hive::CurrentUser, key_, "withNul"), "abc");
+  EXPECT_EQ(ReadRegString(Hive::CurrentUser, key_, "withoutNul"), "abc");
+}
+
+TEST_F(RegistryContract, TextIsCutAtTheFirstNulButMultiStringsStayWhole) {
+  Store("expand", {os::kRegExpandSz, std::string("%SystemRoot%\0tail\0", 18)});
+  Store("multi", {os::kRegMultiSz, std::string("a\0b\0\0", 5)});
+  Store("emptyMulti", {os::kRegMultiSz, std::string("\0", 1)});
+  EXPECT_EQ(ReadRegString(Hive::CurrentUser, key_, "expand"), "%SystemRoot%");
+  EXPECT_EQ(ReadRegString(Hive::CurrentUser, key_, "multi"), std::string("a\0b\0\0", 5));
+  EXPECT_EQ(ReadRegString(Hive::CurrentUser, key_, "emptyMulti", "default"), std::string("\0", 1));
+}
+
+TEST_F(RegistryContract, WrongTypeOrSizeGivesTheDefault) {
+  Store("text", {os::kRegSz, "12"});
+  Store("number", {os::kRegDword, std::string("\x05\0\0\0", 4)});
+  Store("wide", {os::kRegBinary, std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8)});
+  Store("short", {os::kRegDword, std::string("\x05\0", 2)});
+  Store("long", {os::kRegDword, std::string("\x05\0\0\0\0\0\0\0", 8)});
+  Store("emptyText", {os::kRegSz, ""});
+  EXPECT_EQ(ReadRegNumber(Hive::CurrentUser, key_, "text", -1), -1);
+  EXPECT_EQ(ReadRegNumber(Hive::CurrentUser, key_, "wide", -1), -1);
+  EXPECT_EQ(ReadRegNumber(Hive::CurrentUser, key_, "short", -1), -1);
+  EXPECT_EQ(ReadRegNumber(Hive::CurrentUser, key_, "long", -1), -1);
+  EXPECT_EQ(ReadRegNumber(Hive::CurrentUser, key_, "number", -1), 5);
+  EXPECT_EQ(ReadRegString(Hive::CurrentUser, key_, "number", "default"), "default");
+  EXPECT_EQ(ReadRegString(Hive::CurrentUser, key_, "wide", "default"), "default");
+  EXPECT_EQ(ReadRegString(Hive::CurrentUser, key_, "emptyText", "default"), "");
+}
+
+TEST_F(RegistryContract, WritingATextReplacesANumber) {
+  WriteRegNumber(Hive::CurrentUser, key_, "value", 3);
+  WriteRegString(Hive::CurrentUser, key_, "value", "drei");
+  EXPECT_EQ(ReadRegString(Hive::CurrentUser, key_, "value"), "drei");
+  EXPECT_EQ(ReadRegNumber(Hive::CurrentUser, key_, "value", -1), -1);
+}
+
+TEST_F(RegistryContract, SubkeysAreListedAndAnOverlongNameEndsTheList) {
+  EXPECT_TRUE(EnumRegSubkeys(Hive::CurrentUser, key_ + "\\Missing").empty());
+  WriteRegNumber(Hive::CurrentUser, key_ + "\\List\\A", "x", 1);
+  WriteRegNumber(Hive::CurrentUser, key_ + "\\List\\B", "x", 1);
+  EXPECT_EQ(EnumRegSubkeys(Hive::CurrentUser, key_ + "\\List"), (std::vector<std::string>{"A", "B"}));
+
+  // Listed in name order: "C" comes after the 254-character name and before the 255-character one.
+  WriteRegNumber(Hive::CurrentUser, key_ + "\\List\\" + std::string(254, 'B'), "x", 1);
+  WriteRegNumber(Hive::CurrentUser, key_ + "\\List\\" + "C", "x", 1);
+  WriteRegNumber(Hive::CurrentUser, key_ + "\\List\\" + std::string(255, 'D'), "x", 1);
+  WriteRegNumber(Hive::CurrentUser, key_ + "\\List\\" + "E", "x", 1);
+  EXPECT_EQ(EnumRegSubkeys(Hive::CurrentUser, key_ + "\\List"),
+            (std::vector<std::string>{"A", "B", std::string(254, 'B'), "C"}));
+}
+
+}  // namespace
+}  // namespace flinkolo
