@@ -65,7 +65,7 @@ void KS_FindClose(SearchHandle& search) {
     Fs().CloseFind(search);
     search = 0;
   } catch (const std::exception& error) {
-    os::Current().ui->MessageBox(std::string("KS_FindClose:") + error.what(), gsAppTitle,
+    os::Current().ui->ShowMessageBox(std::string("KS_FindClose:") + error.what(), gsAppTitle,
                                  os::kMbOk | os::kMbIconStop);
   }
 }
@@ -88,7 +88,7 @@ std::string KS_FindNextFile(SearchHandle& handle, std::int32_t kind, const std::
     }
     return "";
   } catch (const std::exception& error) {
-    os::Current().ui->MessageBox(std::string("KS_FindNextFile: ") + error.what(), gsAppTitle,
+    os::Current().ui->ShowMessageBox(std::string("KS_FindNextFile: ") + error.what(), gsAppTitle,
                                  os::kMbOk | os::kMbIconStop);
     return "";
   }

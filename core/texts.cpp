@@ -92,12 +92,12 @@ void ShowErrorReport(const std::string& label, std::int32_t number, const std::s
   auto& ui = *os::Current().ui;
   ui.ReleaseWindowUpdateLock();
   ui.ResetMousePointer();
-  ui.MessageBox("Fehler in " + label + ": [" + std::to_string(number) + "] " + description, gsAppTitle,
+  ui.ShowMessageBox("Fehler in " + label + ": [" + std::to_string(number) + "] " + description, gsAppTitle,
                 os::kMbOk | os::kMbIconStop);
 }
 
 int ShowMessage(const std::string& text, std::uint32_t style, const std::vector<TextArg>& args) {
-  return os::Current().ui->MessageBox(FormatText(text, args), gsAppTitle, style);
+  return os::Current().ui->ShowMessageBox(FormatText(text, args), gsAppTitle, style);
 }
 
 std::size_t CountInText(const std::string& text, const std::string& search, Compare compare) {

@@ -10,7 +10,7 @@ void RestartWindows(std::uint32_t flags) {
   gblnRestartInitiated = true;
   auto& shutdown = *os::Current().shutdown;
   if (IsWindowsNT()) shutdown.EnablePrivilege("SeShutdownPrivilege");
-  shutdown.ExitWindows(flags);
+  shutdown.EndSession(flags);
 }
 
 }  // namespace flinkolo

@@ -13,7 +13,7 @@ class Shutdown {
   virtual ~Shutdown() = default;
   // Enables a privilege such as "SeShutdownPrivilege" in the program's own token.
   virtual bool EnablePrivilege(const std::string& name) = 0;
-  virtual bool ExitWindows(std::uint32_t flags) = 0;
+  virtual bool EndSession(std::uint32_t flags) = 0;
 };
 
 }  // namespace flinkolo::os

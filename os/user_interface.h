@@ -22,7 +22,7 @@ inline constexpr int kIdNo = 7;
 class UserInterface {
  public:
   virtual ~UserInterface() = default;
-  virtual int MessageBox(const std::string& text, const std::string& caption, std::uint32_t style) = 0;
+  virtual int ShowMessageBox(const std::string& text, const std::string& caption, std::uint32_t style) = 0;
   // LockWindowUpdate with no window.
   virtual void ReleaseWindowUpdateLock() = 0;
   virtual void ResetMousePointer() = 0;

@@ -302,7 +302,7 @@ bool FakeShutdown::EnablePrivilege(const std::string& name) {
   return true;
 }
 
-bool FakeShutdown::ExitWindows(std::uint32_t flags) {
+bool FakeShutdown::EndSession(std::uint32_t flags) {
   exitCalls.push_back(flags);
   return !refuse;
 }
@@ -314,7 +314,7 @@ void FakeClock::DoEvents() {
   if (onDoEvents) onDoEvents();
 }
 
-int FakeUserInterface::MessageBox(const std::string& text, const std::string& caption, std::uint32_t style) {
+int FakeUserInterface::ShowMessageBox(const std::string& text, const std::string& caption, std::uint32_t style) {
   shown.push_back({text, caption, style, clock_.nowMs});
   if (answers.empty()) return kIdOk;
   const int answer = answers.front();

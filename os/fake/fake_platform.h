@@ -139,7 +139,7 @@ class FakeTaskScheduler : public TaskScheduler {
 class FakeShutdown : public Shutdown {
  public:
   bool EnablePrivilege(const std::string& name) override;
-  bool ExitWindows(std::uint32_t flags) override;
+  bool EndSession(std::uint32_t flags) override;
   std::vector<std::string> privilegesEnabled;
   std::vector<std::uint32_t> exitCalls;
   bool refuse = false;  // no right to shut down
@@ -162,7 +162,7 @@ class FakeClock : public Clock {
 class FakeUserInterface : public UserInterface {
  public:
   explicit FakeUserInterface(FakeClock& clock) : clock_(clock) {}
-  int MessageBox(const std::string& text, const std::string& caption, std::uint32_t style) override;
+  int ShowMessageBox(const std::string& text, const std::string& caption, std::uint32_t style) override;
   void ReleaseWindowUpdateLock() override { ++unlockCalls; }
   void ResetMousePointer() override { ++pointerResets; }
 

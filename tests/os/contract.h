@@ -13,6 +13,9 @@ class ContractEnv {
   virtual std::string ScratchKey() = 0;
   // An existing, empty folder (without trailing backslash) that no other test uses.
   virtual std::string ScratchFolder() = 0;
+  // Creates a key below HKEY_CURRENT_USER by other means than the program's own
+  // (Wine's single-byte registry functions refuse paths longer than 260 characters).
+  virtual void CreateKey(const std::string& key) = 0;
   // Makes an empty file; its folder exists.
   virtual bool MakeEmptyFile(const std::string& path) = 0;
   // Whether the folder sits on a real file system that can hold paths past 260 characters.

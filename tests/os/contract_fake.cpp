@@ -10,6 +10,7 @@ class FakeContractEnv : public ContractEnv {
   std::string ScratchKey() override { return "Software\\FlinkoloTests\\Scratch"; }
   std::string ScratchFolder() override { return "C:\\scratch"; }
   bool IsReal() const override { return false; }
+  void CreateKey(const std::string& key) override { platform_.registry.CreateKey(os::Hive::CurrentUser, key); }
   bool MakeEmptyFile(const std::string& path) override {
     if (!platform_.files.Exists(path.substr(0, path.rfind('\\')))) return false;
     platform_.files.AddFile(path);

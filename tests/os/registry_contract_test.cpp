@@ -87,10 +87,8 @@ TEST_F(RegistryContract, SubkeysAreListedAndAnOverlongNameEndsTheList) {
   EXPECT_EQ(EnumRegSubkeys(Hive::CurrentUser, key_ + "\\List"), (std::vector<std::string>{"A", "B"}));
 
   // Listed in name order: "C" comes after the 254-character name and before the 255-character one.
-  WriteRegNumber(Hive::CurrentUser, key_ + "\\List\\" + std::string(254, 'B'), "x", 1);
-  WriteRegNumber(Hive::CurrentUser, key_ + "\\List\\" + "C", "x", 1);
-  WriteRegNumber(Hive::CurrentUser, key_ + "\\List\\" + std::string(255, 'D'), "x", 1);
-  WriteRegNumber(Hive::CurrentUser, key_ + "\\List\\" + "E", "x", 1);
+  for (const std::string& name : {std::string(254, 'B'), std::string("C"), std::string(255, 'D'), std::string("E")})
+    env_->CreateKey(key_ + "\\List\\" + name);
   EXPECT_EQ(EnumRegSubkeys(Hive::CurrentUser, key_ + "\\List"),
             (std::vector<std::string>{"A", "B", std::string(254, 'B'), "C"}));
 }

@@ -1,0 +1,91 @@
+# The Windows program and the tests of its Windows side, run under Wine.
+
+set(FLINKOLO_WIN_LIBS ole32 oleaut32 uuid taskschd shell32 version advapi32 comctl32 gdi32 user32)
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+add_library(flinkolo_win STATIC
+  os/win/clock_win.cpp
+  os/win/files_win.cpp
+  os/win/form_win.cpp
+  os/win/platform_win.cpp
+  os/win/registry_win.cpp
+  os/win/shell_win.cpp
+  os/win/shutdown_win.cpp
+  os/win/system_win.cpp
+  os/win/tasks_win.cpp
+  os/win/text_win.cpp
+  os/win/user_interface_win.cpp
+  os/win/version_resources_win.cpp
+)
+target_link_libraries(flinkolo_win PUBLIC flinkolo_core ${FLINKOLO_WIN_LIBS})
+target_compile_options(flinkolo_win PRIVATE ${FLINKOLO_WARNINGS})
+target_compile_definitions(flinkolo_win PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 UNICODE _UNICODE)
+target_compile_definitions(flinkolo_core PUBLIC NOMINMAX)
+
+configure_file(resources/version.h.in ${CMAKE_BINARY_DIR}/generated/version.h @ONLY)
+enable_language(RC)
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_BINARY_DIR}/generated -I${CMAKE_SOURCE_DIR}/resources")
+
+add_executable(pcflinkolo WIN32
+  windows/app_win.cpp
+  windows/main_window_win.cpp
+  resources/pcflinkolo.rc
+)
+target_link_libraries(pcflinkolo PRIVATE flinkolo_win)
+target_compile_options(pcflinkolo PRIVATE ${FLINKOLO_WARNINGS})
+set_source_files_properties(resources/pcflinkolo.rc PROPERTIES
+  OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/pcflinkolo.ico;${CMAKE_SOURCE_DIR}/resources/pcflinkolo.manifest")
+
+# Small programs the tests look at: one with a full version resource, one whose
+# resource has no CompanyName, one without any, and one that closes a window.
+foreach(fixture versioned nocompany)
+  add_executable(${fixture} WIN32 tests/data/fixture_main.cpp tests/data/${fixture}.rc)
+endforeach()
+add_executable(noversion WIN32 tests/data/fixture_main.cpp)
+add_executable(closewindow tests/wine/closewindow.cpp)
+target_link_libraries(closewindow PRIVATE user32)
+
+add_executable(flinkolo_win_tests
+  tests/os/contract_win.cpp
+  tests/os/files_contract_test.cpp
+  tests/os/registry_contract_test.cpp
+  tests/os/win/form_win_test.cpp
+  tests/os/win/system_win_test.cpp
+  tests/os/win/tasks_win_test.cpp
+)
+target_link_libraries(flinkolo_win_tests PRIVATE flinkolo_win flinkolo_fake GTest::gtest_main)
+target_compile_options(flinkolo_win_tests PRIVATE ${FLINKOLO_WARNINGS})
+
+# Every Windows test runs in a copy of a template Wine prefix, made once per test run
+# and removed at its end.
+set(WINE_TEMPLATE ${CMAKE_BINARY_DIR}/wine-template)
+set(WINE_TEST ${CMAKE_SOURCE_DIR}/tests/wine/wine-test.sh)
+add_test(NAME win.template.make COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/make-template.sh ${WINE_TEMPLATE})
+add_test(NAME win.template.remove COMMAND ${CMAKE_COMMAND} -E rm -rf ${WINE_TEMPLATE})
+set_tests_properties(win.template.make PROPERTIES FIXTURES_SETUP wine TIMEOUT 400)
+set_tests_properties(win.template.remove PROPERTIES FIXTURES_CLEANUP wine)
+add_test(NAME win.ports COMMAND ${WINE_TEST} --copy $<TARGET_FILE:versioned> --copy $<TARGET_FILE:nocompany>
+         --copy $<TARGET_FILE:noversion> -- $<TARGET_FILE:flinkolo_win_tests>
+         --gtest_filter=-WindowsVersion.*)
+foreach(version win7 vista winxp)
+  add_test(NAME win.version.${version}
+           COMMAND ${WINE_TEST} --version ${version} -- $<TARGET_FILE:flinkolo_win_tests>
+           --gtest_filter=WindowsVersion.*)
+  set_tests_properties(win.version.${version} PROPERTIES ENVIRONMENT "FLINKOLO_EXPECT_WINDOWS=${version}")
+endforeach()
+add_test(NAME win.program.runs_and_ends
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/program_runs_and_ends.sh $<TARGET_FILE:pcflinkolo>
+         $<TARGET_FILE:closewindow>)
+add_test(NAME win.program.start_on_xp
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/program_start_on_xp.sh $<TARGET_FILE:pcflinkolo>
+         $<TARGET_FILE:closewindow>)
+set(WINE_TESTS win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
+    win.program.start_on_xp)
+set_tests_properties(${WINE_TESTS} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)
+foreach(test ${WINE_TESTS})
+  get_test_property(${test} ENVIRONMENT environment)
+  if(NOT environment)
+    set(environment "")
+  endif()
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment};FLINKOLO_WINE_TEMPLATE=${WINE_TEMPLATE}")
+endforeach()

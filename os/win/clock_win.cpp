@@ -1,0 +1,32 @@
+#include <windows.h>
+
+#include "os/win/platform_win.h"
+
+namespace flinkolo::os::win {
+
+std::uint32_t WinClock::TickCount() { return GetTickCount(); }
+
+void WinClock::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
+
+std::int64_t WinClock::LocalSeconds() {
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  FILETIME asFileTime{};
+  SystemTimeToFileTime(&local, &asFileTime);
+  ULARGE_INTEGER ticks{};
+  ticks.LowPart = asFileTime.dwLowDateTime;
+  ticks.HighPart = asFileTime.dwHighDateTime;
+  constexpr std::uint64_t kTicksPerSecond = 10000000ULL;
+  constexpr std::uint64_t k1601To1970Seconds = 11644473600ULL;
+  return static_cast<std::int64_t>(ticks.QuadPart / kTicksPerSecond - k1601To1970Seconds);
+}
+
+void WinClock::DoEvents() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+}  // namespace flinkolo::os::win

@@ -1,0 +1,186 @@
+#include "os/win/form_win.h"
+
+#include <exception>
+
+#include "core/loaded_forms.h"
+#include "core/texts.h"
+#include "os/win/text_win.h"
+
+namespace flinkolo::os::win {
+namespace {
+
+constexpr int kTwipsPerInch = 1440;
+
+int ScreenDpi() {
+  const HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+}  // namespace
+
+int DpiOf(HWND window) {
+  // GetDpiForWindow exists from Windows 10 on; older systems have one DPI for the screen.
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (getDpiForWindow && window) {
+    const UINT dpi = getDpiForWindow(window);
+    if (dpi > 0) return static_cast<int>(dpi);
+  }
+  return ScreenDpi();
+}
+
+std::string WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(window, text.data(), length + 1);
+  return Narrow(text.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
+}
+
+Win32Form::Win32Form(std::wstring className, std::string caption, TwipRect designBounds)
+    : className_(std::move(className)), caption_(std::move(caption)), designBounds_(designBounds) {}
+
+Win32Form::~Win32Form() {
+  NoteFormUnloaded(this);
+  if (window_) SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+}
+
+void Win32Form::Load() {
+  if (window_) return;
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  if (!GetClassInfoExW(instance, className_.c_str(), &windowClass)) {
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &Win32Form::WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, L"AAA");
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = className_.c_str();
+    RegisterClassExW(&windowClass);
+  }
+  const int dpi = ScreenDpi();
+  const auto px = [dpi](int twips) { return MulDiv(twips, dpi, kTwipsPerInch); };
+  window_.reset(CreateWindowExW(0, className_.c_str(), Widen(caption_).c_str(),
+                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+                                px(designBounds_.left), px(designBounds_.top), px(designBounds_.width),
+                                px(designBounds_.height), nullptr, nullptr, instance, this));
+  if (!window_) return;
+  NoteFormLoaded(this);
+  FormatFormCaption(*this);
+  OnLoad();
+}
+
+bool Win32Form::IsVisible() const { return window_ && IsWindowVisible(window_.get()); }
+
+void Win32Form::Show(Form* owner) {
+  Load();
+  if (!window_) return;
+  auto* ownerWindow = dynamic_cast<Win32Form*>(owner);
+  SetWindowLongPtrW(window_.get(), GWLP_HWNDPARENT,
+                    reinterpret_cast<LONG_PTR>(ownerWindow ? ownerWindow->hwnd() : nullptr));
+  ShowWindow(window_.get(), SW_SHOW);
+  SetForegroundWindow(window_.get());
+}
+
+void Win32Form::Hide() {
+  if (window_) ShowWindow(window_.get(), SW_HIDE);
+}
+
+void Win32Form::Close() {
+  if (window_) SendMessageW(window_.get(), WM_CLOSE, 0, 0);
+}
+
+int Win32Form::TwipsToPixels(int twips) const { return MulDiv(twips, DpiOf(window_.get()), kTwipsPerInch); }
+
+TwipRect Win32Form::Bounds() const {
+  if (!window_) return designBounds_;
+  RECT r{};
+  GetWindowRect(window_.get(), &r);
+  const int dpi = DpiOf(window_.get());
+  const auto twips = [dpi](LONG pixels) { return MulDiv(static_cast<int>(pixels), kTwipsPerInch, dpi); };
+  return {twips(r.left), twips(r.top), twips(r.right - r.left), twips(r.bottom - r.top)};
+}
+
+void Win32Form::MoveTo(std::int32_t left, std::int32_t top) {
+  if (!window_) {
+    designBounds_.left = left;
+    designBounds_.top = top;
+    return;
+  }
+  SetWindowPos(window_.get(), nullptr, TwipsToPixels(left), TwipsToPixels(top), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Form::SetAlpha(int alpha) {
+  if (!window_) return;
+  const LONG_PTR style = GetWindowLongPtrW(window_.get(), GWL_EXSTYLE);
+  if (!(style & WS_EX_LAYERED)) SetWindowLongPtrW(window_.get(), GWL_EXSTYLE, style | WS_EX_LAYERED);
+  SetLayeredWindowAttributes(window_.get(), 0, static_cast<BYTE>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha),
+                             LWA_ALPHA);
+}
+
+std::string Win32Form::Caption() const { return window_ ? WindowText(window_.get()) : caption_; }
+
+void Win32Form::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (window_) SetWindowTextW(window_.get(), Widen(caption).c_str());
+}
+
+void Win32Form::Unload() {
+  OnUnload();
+  NoteFormUnloaded(this);
+  SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+  window_.reset();
+}
+
+LRESULT Win32Form::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!form) return DefWindowProcW(window, message, wParam, lParam);
+  try {
+    if (message == WM_CLOSE) {
+      if (form->OnQueryClose()) form->Unload();
+      return 0;
+    }
+    return form->OnMessage(window, message, wParam, lParam);
+  } catch (const std::exception&) {
+    // Nothing may leave a window procedure; the message counts as handled.
+    return 0;
+  }
+}
+
+int Win32Label::Width() const {
+  RECT r{};
+  GetClientRect(control_, &r);
+  return r.right - r.left;
+}
+
+int Win32Label::TextWidth(const std::string& text) const {
+  const HDC dc = GetDC(control_);
+  if (!dc) return 0;
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(control_, WM_GETFONT, 0, 0));
+  const HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  const std::wstring wide = Widen(text);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(control_, dc);
+  return size.cx;
+}
+
+std::string Win32Label::Caption() const { return WindowText(control_); }
+
+void Win32Label::SetCaption(const std::string& caption) { SetWindowTextW(control_, Widen(caption).c_str()); }
+
+}  // namespace flinkolo::os::win

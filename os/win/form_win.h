@@ -1,0 +1,71 @@
+#pragma once
+// A top-level window of the program as a Form: positions in twips at the window's
+// DPI, alpha through the layered style, close requests through the close handlers.
+#include <windows.h>
+
+#include <string>
+
+#include "os/forms.h"
+#include "os/win/unique_handle.h"
+
+namespace flinkolo::os::win {
+
+// Dots per inch of a window, or of the screen where the system cannot tell per window.
+int DpiOf(HWND window);
+
+class Win32Form : public Form {
+ public:
+  Win32Form(std::wstring className, std::string caption, TwipRect designBounds);
+  ~Win32Form() override;
+
+  void Load() override;
+  bool IsLoaded() const override { return static_cast<bool>(window_); }
+  bool IsVisible() const override;
+  void Show(Form* owner) override;
+  void Hide() override;
+  void Close() override;
+  TwipRect Bounds() const override;
+  void MoveTo(std::int32_t left, std::int32_t top) override;
+  void SetAlpha(int alpha) override;
+  std::string Caption() const override;
+  void SetCaption(const std::string& caption) override;
+
+  HWND hwnd() const { return window_.get(); }
+  int TwipsToPixels(int twips) const;
+
+ protected:
+  // The load handler: controls are made here.
+  virtual void OnLoad() {}
+  // A close request; false keeps the window open.
+  virtual bool OnQueryClose() { return true; }
+  virtual void OnUnload() {}
+  // Every other message; the default goes to DefWindowProc. The window handle is
+  // passed because messages arrive before CreateWindowEx has returned it.
+  virtual LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+  void Unload();
+
+  std::wstring className_;
+  std::string caption_;
+  TwipRect designBounds_;
+  UniqueHwnd window_;
+};
+
+// A static text control as a Label, measured in its own font.
+class Win32Label : public Label {
+ public:
+  explicit Win32Label(HWND control) : control_(control) {}
+  int Width() const override;
+  int TextWidth(const std::string& text) const override;
+  std::string Caption() const override;
+  void SetCaption(const std::string& caption) override;
+
+ private:
+  HWND control_;
+};
+
+std::string WindowText(HWND window);
+
+}  // namespace flinkolo::os::win

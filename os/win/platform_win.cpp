@@ -1,0 +1,11 @@
+#include "os/win/platform_win.h"
+
+namespace flinkolo::os::win {
+
+WindowsPlatform::WindowsPlatform() {
+  Install({&registry, &files, &system, &shell, &versions, &tasks, &shutdown, &clock, &ui});
+}
+
+WindowsPlatform::~WindowsPlatform() { Install({}); }
+
+}  // namespace flinkolo::os::win

@@ -1,0 +1,109 @@
+#pragma once
+// The operating-system ports on real Windows.
+#include <map>
+#include <memory>
+
+#include "os/platform.h"
+#include "os/win/unique_handle.h"
+
+namespace flinkolo::os::win {
+
+class WinRegistry : public Registry {
+ public:
+  std::optional<RegValue> QueryValue(Hive hive, const std::string& key, const std::string& name) override;
+  bool SetValue(Hive hive, const std::string& key, const std::string& name, const RegValue& value) override;
+  std::vector<std::string> SubkeyNames(Hive hive, const std::string& key) override;
+  bool KeyExists(Hive hive, const std::string& key) override;
+  bool DeleteValue(Hive hive, const std::string& key, const std::string& name) override;
+};
+
+class WinFiles : public Files {
+ public:
+  SearchHandle FindFirst(FileApi api, const std::string& pattern, FindData& entry) override;
+  bool FindNext(FileApi api, SearchHandle search, FindData& entry) override;
+  bool CloseFind(SearchHandle search) override;
+  std::int64_t GetAttributes(FileApi api, const std::string& path) override;
+  bool SetAttributes(FileApi api, const std::string& path, std::uint32_t attributes) override;
+  bool DeleteFileAt(FileApi api, const std::string& path) override;
+  bool RemoveDir(FileApi api, const std::string& path) override;
+  bool MakeDir(FileApi api, const std::string& path) override;
+
+ private:
+  // The program holds searches by number; the handles themselves stay owned here.
+  std::map<SearchHandle, UniqueFind> searches_;
+  SearchHandle next_ = 1;
+};
+
+class WinSystem : public System {
+ public:
+  std::optional<OsVersion> ReadVersion(bool extended) override;
+  std::optional<std::string> EnvironmentVariable(const std::string& name) override;
+  std::string CommandLineArguments() override;
+  std::string ProgramPath() override;
+  std::string ComputerName() override;
+  std::string UserName() override;
+  void ExitProcess(int exitCode) override;
+};
+
+class WinShell : public Shell {
+ public:
+  std::optional<std::string> FolderPath(int csidl) override;
+  std::optional<std::string> SpecialFolderPath(int csidl) override;
+};
+
+class WinVersionResources : public VersionResources {
+ public:
+  std::optional<std::string> Load(const std::string& path) override;
+  std::optional<std::string> QueryBytes(const std::string& block, const std::string& subBlock) override;
+  std::optional<std::string> QueryText(const std::string& block, const std::string& subBlock) override;
+};
+
+class WinTaskScheduler : public TaskScheduler {
+ public:
+  TaskResult FindTask(const std::string& folder, const std::string& name) override;
+  TaskResult DeleteTask(const std::string& folder, const std::string& name) override;
+  TaskResult RegisterTask(const std::string& folder, const std::string& name, const TaskDefinition& definition,
+                          int flags, int logonType) override;
+};
+
+class WinShutdown : public Shutdown {
+ public:
+  bool EnablePrivilege(const std::string& name) override;
+  bool EndSession(std::uint32_t flags) override;
+};
+
+class WinClock : public Clock {
+ public:
+  std::uint32_t TickCount() override;
+  void Sleep(std::uint32_t milliseconds) override;
+  std::int64_t LocalSeconds() override;
+  void DoEvents() override;
+};
+
+class WinUserInterface : public UserInterface {
+ public:
+  int ShowMessageBox(const std::string& text, const std::string& caption, std::uint32_t style) override;
+  void ReleaseWindowUpdateLock() override;
+  void ResetMousePointer() override;
+};
+
+// All ports, installed as the current platform while the object lives.
+class WindowsPlatform {
+ public:
+  WindowsPlatform();
+  ~WindowsPlatform();
+  WindowsPlatform(const WindowsPlatform&) = delete;
+  WindowsPlatform& operator=(const WindowsPlatform&) = delete;
+
+  WinRegistry registry;
+  WinFiles files;
+  WinSystem system;
+  WinShell shell;
+  WinVersionResources versions;
+  WinTaskScheduler tasks;
+  WinShutdown shutdown;
+  WinClock clock;
+  WinUserInterface ui;
+};
+
+}  // namespace flinkolo::os::win

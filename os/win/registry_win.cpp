@@ -1,0 +1,71 @@
+#include <windows.h>
+
+#include "os/win/platform_win.h"
+#include "os/win/text_win.h"
+
+namespace flinkolo::os::win {
+namespace {
+
+HKEY RootOf(Hive hive) { return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<std::uint32_t>(hive))); }
+
+// RegOpenKeyA: the key with its default access; empty when it cannot be opened.
+UniqueHkey Open(Hive hive, const std::string& key) {
+  UniqueHkey handle;
+  if (RegOpenKeyA(RootOf(hive), ToAnsi(key).c_str(), handle.put()) != ERROR_SUCCESS) handle.reset();
+  return handle;
+}
+
+}  // namespace
+
+std::optional<RegValue> WinRegistry::QueryValue(Hive hive, const std::string& key, const std::string& name) {
+  const UniqueHkey handle = Open(hive, key);
+  if (!handle) return std::nullopt;
+  const std::string ansiName = ToAnsi(name);
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExA(handle.get(), ansiName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  // The size may still grow between the two calls; ask again while it does.
+  std::string data;
+  LONG result;
+  do {
+    data.assign(size, '\0');
+    result = RegQueryValueExA(handle.get(), ansiName.c_str(), nullptr, &type,
+                              reinterpret_cast<BYTE*>(data.data()), &size);
+  } while (result == ERROR_MORE_DATA);
+  if (result != ERROR_SUCCESS) return std::nullopt;
+  data.resize(size);
+  return RegValue{type, IsTextType(type) ? FromAnsi(data) : data};
+}
+
+bool WinRegistry::SetValue(Hive hive, const std::string& key, const std::string& name, const RegValue& value) {
+  UniqueHkey handle;
+  if (RegCreateKeyA(RootOf(hive), ToAnsi(key).c_str(), handle.put()) != ERROR_SUCCESS) return false;
+  const std::string data = IsTextType(value.type) ? ToAnsi(value.data) : value.data;
+  return RegSetValueExA(handle.get(), ToAnsi(name).c_str(), 0, value.type,
+                        reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+}
+
+std::vector<std::string> WinRegistry::SubkeyNames(Hive hive, const std::string& key) {
+  std::vector<std::string> names;
+  const UniqueHkey handle = Open(hive, key);
+  if (!handle) return names;
+  // Key names have at most 255 characters; the program decides what it takes of them.
+  char buffer[257];
+  for (DWORD index = 0;; ++index) {
+    DWORD length = sizeof buffer;
+    if (RegEnumKeyExA(handle.get(), index, buffer, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    names.push_back(FromAnsi(buffer, length));
+  }
+  return names;
+}
+
+bool WinRegistry::KeyExists(Hive hive, const std::string& key) { return static_cast<bool>(Open(hive, key)); }
+
+bool WinRegistry::DeleteValue(Hive hive, const std::string& key, const std::string& name) {
+  const UniqueHkey handle = Open(hive, key);
+  return handle && RegDeleteValueA(handle.get(), ToAnsi(name).c_str()) == ERROR_SUCCESS;
+}
+
+}  // namespace flinkolo::os::win

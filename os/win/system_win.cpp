@@ -1,0 +1,81 @@
+#include <windows.h>
+#include <lmcons.h>
+
+#include "os/win/platform_win.h"
+#include "os/win/text_win.h"
+
+namespace flinkolo::os::win {
+
+std::optional<OsVersion> WinSystem::ReadVersion(bool extended) {
+  OSVERSIONINFOEXA info{};
+  info.dwOSVersionInfoSize = extended ? sizeof(OSVERSIONINFOEXA) : sizeof(OSVERSIONINFOA);
+  if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info))) return std::nullopt;
+  OsVersion version;
+  version.platformId = info.dwPlatformId;
+  version.major = info.dwMajorVersion;
+  version.minor = info.dwMinorVersion;
+  version.build = info.dwBuildNumber;
+  version.csdVersion = FromAnsi(info.szCSDVersion, strnlen(info.szCSDVersion, sizeof info.szCSDVersion));
+  if (extended) {
+    version.suiteMask = info.wSuiteMask;
+    version.productType = info.wProductType;
+  }
+  return version;
+}
+
+std::optional<std::string> WinSystem::EnvironmentVariable(const std::string& name) {
+  const std::string ansiName = ToAnsi(name);
+  std::string value(256, '\0');
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD n = GetEnvironmentVariableA(ansiName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (n == 0) {
+      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+      return std::string();
+    }
+    if (n < value.size()) {
+      value.resize(n);
+      return FromAnsi(value);
+    }
+    value.assign(n, '\0');  // n is the size needed, with the closing NUL
+  }
+}
+
+std::string WinSystem::CommandLineArguments() {
+  const wchar_t* p = GetCommandLineW();
+  if (*p == L'"') {
+    ++p;
+    while (*p && *p != L'"') ++p;
+    if (*p) ++p;
+  } else {
+    while (*p && *p != L' ' && *p != L'\t') ++p;
+  }
+  while (*p == L' ' || *p == L'\t') ++p;
+  return Narrow(p, wcslen(p));
+}
+
+std::string WinSystem::ProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) return Narrow(path.data(), n);
+    path.resize(path.size() * 2);
+  }
+}
+
+std::string WinSystem::ComputerName() {
+  char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = sizeof name;
+  return GetComputerNameA(name, &size) ? FromAnsi(name, size) : std::string();
+}
+
+std::string WinSystem::UserName() {
+  char name[UNLEN + 1] = {};
+  DWORD size = sizeof name;
+  return GetUserNameA(name, &size) ? FromAnsi(name, strnlen(name, sizeof name)) : std::string();
+}
+
+void WinSystem::ExitProcess(int exitCode) { ::ExitProcess(static_cast<UINT>(exitCode)); }
+
+}  // namespace flinkolo::os::win

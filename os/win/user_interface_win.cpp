@@ -1,0 +1,17 @@
+#include <windows.h>
+
+#include "os/win/platform_win.h"
+#include "os/win/text_win.h"
+
+namespace flinkolo::os::win {
+
+int WinUserInterface::ShowMessageBox(const std::string& text, const std::string& caption, std::uint32_t style) {
+  // Owned by the active window of the program, so the box stays in front of it.
+  return MessageBoxW(GetActiveWindow(), Widen(text).c_str(), Widen(caption).c_str(), style);
+}
+
+void WinUserInterface::ReleaseWindowUpdateLock() { LockWindowUpdate(nullptr); }
+
+void WinUserInterface::ResetMousePointer() { SetCursor(LoadCursorW(nullptr, IDC_ARROW)); }
+
+}  // namespace flinkolo::os::win

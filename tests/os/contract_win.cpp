@@ -1,0 +1,55 @@
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include "core/file_system.h"
+#include "os/win/platform_win.h"
+#include "os/win/text_win.h"
+#include "tests/os/contract.h"
+
+namespace flinkolo::test {
+namespace {
+
+std::atomic<int> counter{0};
+
+class WinContractEnv : public ContractEnv {
+ public:
+  WinContractEnv() {
+    const std::string id = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    key_ = "Software\\FlinkoloTests\\" + id;
+    char temp[MAX_PATH + 1] = {};
+    GetTempPathA(sizeof temp, temp);
+    folder_ = os::win::FromAnsi(temp, strlen(temp)) + "flinkolo-" + id;
+    CreateDirectoryW(os::win::Widen(folder_).c_str(), nullptr);
+  }
+  ~WinContractEnv() override {
+    RegDeleteTreeA(HKEY_CURRENT_USER, key_.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(L"\\\\?\\" + os::win::Widen(folder_), ignored);
+  }
+  std::string ScratchKey() override { return key_; }
+  std::string ScratchFolder() override { return folder_; }
+  bool IsReal() const override { return true; }
+  void CreateKey(const std::string& key) override {
+    os::win::UniqueHkey handle;
+    RegCreateKeyExW(HKEY_CURRENT_USER, os::win::Widen(key).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                    handle.put(), nullptr);
+  }
+  bool MakeEmptyFile(const std::string& path) override {
+    os::win::UniqueFileHandle file(CreateFileW(os::win::Widen(ToLongPath(path)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(file);
+  }
+
+ private:
+  os::win::WindowsPlatform platform_;
+  std::string key_;
+  std::string folder_;
+};
+
+}  // namespace
+
+std::unique_ptr<ContractEnv> MakeContractEnv() { return std::make_unique<WinContractEnv>(); }
+
+}  // namespace flinkolo::test

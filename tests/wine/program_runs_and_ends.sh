@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The program starts in each run mode, shows its main window, and ends with exit
+# code 0 when the user closes that window.
+set -uo pipefail
+. "$(dirname "$0")/wine-env.sh"
+program=$1 closer=$2
+wine_prefix_up
+wine_install "$program" "$closer"
+
+failures=0
+for args in "" "/start" "/STAT" "something else"; do
+  # shellcheck disable=SC2086
+  wine_call 'C:\tests\pcflinkolo.exe' $args &
+  pid=$!
+  if ! wine_call 'C:\tests\closewindow.exe' PCFlinkoloMain; then
+    echo "FAIL [$args]: no main window appeared"
+    failures=$((failures + 1))
+  fi
+  wait "$pid"
+  rc=$?
+  if [ "$rc" -ne 0 ]; then
+    echo "FAIL [$args]: exit code $rc"
+    failures=$((failures + 1))
+  else
+    echo "ok   [$args]: main window shown, closed, exit code 0"
+  fi
+done
+echo "$((4 - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]

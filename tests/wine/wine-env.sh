@@ -1,0 +1,40 @@
+# Shared by the Wine test scripts: a private prefix copied from the template.
+# Needs FLINKOLO_WINE_TEMPLATE (made by tests/wine/make-template.sh).
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+
+# Calls wine with a time limit, so that nothing can hang a test run.
+wine_call() {
+  timeout --kill-after=10 "${WINE_CALL_TIMEOUT:-300}" wine "$@"
+}
+
+# Makes $WINEPREFIX a fresh copy of the template and starts its server.
+wine_prefix_up() {
+  : "${FLINKOLO_WINE_TEMPLATE:?run through the test command, which makes the template prefix}"
+  WINEPREFIX=$(mktemp -d /tmp/flinkolo-prefix.XXXXXX)
+  export WINEPREFIX
+  cp -a "$FLINKOLO_WINE_TEMPLATE/." "$WINEPREFIX/"
+  wineserver -p
+  trap wine_prefix_down EXIT
+}
+
+wine_prefix_down() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+}
+
+# Sets the Windows version the prefix reports: win7, vista or winxp.
+wine_set_version() {
+  case "$1" in
+    winxp) wine_call reg add 'HKCU\Software\Wine' /v Version /d winxp /f >/dev/null ;;
+    *) wine_call winecfg -v "$1" >/dev/null ;;
+  esac
+}
+
+# Copies programs into drive_c\tests, where the tests run them.
+wine_install() {
+  mkdir -p "$WINEPREFIX/drive_c/tests"
+  cp "$@" "$WINEPREFIX/drive_c/tests/"
+}

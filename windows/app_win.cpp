@@ -1,0 +1,35 @@
+// The Windows program: installs the Windows ports and runs the program's entry.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "core/program.h"
+#include "os/win/com.h"
+#include "os/win/platform_win.h"
+#include "windows/main_window_win.h"
+
+namespace flinkolo {
+namespace {
+
+class AppWindows : public ProgramWindows {
+ public:
+  os::Form& MainWindow() override { return main_; }
+  // The statistics window and the uninstall wizard are not part of the program yet.
+  os::Form* StatisticsWindow() override { return nullptr; }
+  void UninstallPendingPrograms() override {}
+
+ private:
+  frmMain main_;
+};
+
+}  // namespace
+}  // namespace flinkolo
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  flinkolo::os::win::ComApartment apartment;
+  flinkolo::os::win::WindowsPlatform platform;
+  flinkolo::AppWindows windows;
+  flinkolo::Main(windows);
+  return 0;
+}
