@@ -15,27 +15,34 @@ std::optional<std::string> WinVersionResources::Load(const std::string& path) {
   return block;
 }
 
-std::optional<std::string> WinVersionResources::QueryBytes(const std::string& block, const std::string& subBlock) {
+namespace {
+
+// Where VerQueryValue finds a sub-block, if that lies inside the block: a broken
+// resource could claim otherwise.
+std::optional<std::pair<const char*, UINT>> Locate(const std::string& block, const std::string& subBlock) {
   void* value = nullptr;
   UINT length = 0;
   if (!VerQueryValueA(block.data(), ToAnsi(subBlock).c_str(), &value, &length) || value == nullptr)
     return std::nullopt;
-  // The value must lie inside the block; a broken resource could claim otherwise.
   const char* begin = static_cast<const char*>(value);
-  if (begin < block.data() || begin + length > block.data() + block.size()) return std::nullopt;
-  return std::string(begin, length);
+  if (begin < block.data() || begin >= block.data() + block.size()) return std::nullopt;
+  return std::pair{begin, length};
+}
+
+}  // namespace
+
+std::optional<std::string> WinVersionResources::QueryBytes(const std::string& block, const std::string& subBlock) {
+  const auto found = Locate(block, subBlock);
+  if (!found || found->first + found->second > block.data() + block.size()) return std::nullopt;
+  return std::string(found->first, found->second);
 }
 
 std::optional<std::string> WinVersionResources::QueryText(const std::string& block, const std::string& subBlock) {
-  void* value = nullptr;
-  UINT length = 0;
-  if (!VerQueryValueA(block.data(), ToAnsi(subBlock).c_str(), &value, &length) || value == nullptr)
-    return std::nullopt;
+  const auto found = Locate(block, subBlock);
+  if (!found) return std::nullopt;
   // For texts the length counts characters; the text ends at its NUL within the block.
-  const char* begin = static_cast<const char*>(value);
-  const char* end = block.data() + block.size();
-  if (begin < block.data() || begin >= end) return std::nullopt;
-  return FromAnsi(begin, strnlen(begin, static_cast<std::size_t>(end - begin)));
+  const auto room = static_cast<std::size_t>(block.data() + block.size() - found->first);
+  return FromAnsi(found->first, strnlen(found->first, room));
 }
 
 }  // namespace flinkolo::os::win

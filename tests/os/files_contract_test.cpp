@@ -119,6 +119,21 @@ TEST_P(FilesContract, PathsPastTheOldLimitWorkOnNT) {
   EXPECT_FALSE(FolderExists(root_ + "long"));
 }
 
+TEST_P(FilesContract, HugePathsFailCleanly) {
+  const std::string huge = root_ + std::string(32000, 'h');
+  EXPECT_FALSE(FileExists(huge));
+  EXPECT_FALSE(FolderExists(huge));
+  EXPECT_EQ(GetFileAttr(huge), -1);
+  EXPECT_FALSE(RemoveFile(huge, true));
+  EXPECT_FALSE(DeleteFolderTree(huge));
+  SearchHandle handle = 0;
+  EXPECT_EQ(KS_FindNextFile(handle, kFindAll, huge + "\\", "*.*"), "");
+  KS_FindClose(handle);
+  if (env_->IsReal()) {
+    EXPECT_THROW(MakeFolderTree(huge), ProgramError);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Api, FilesContract, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Wide" : "Ansi"; });
 

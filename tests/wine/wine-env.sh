@@ -17,6 +17,8 @@ wine_prefix_up() {
   cp -a "$FLINKOLO_WINE_TEMPLATE/." "$WINEPREFIX/"
   wineserver -p
   trap wine_prefix_down EXIT
+  # The task scheduler service of a fresh prefix does not run until started.
+  wine_call net start schedule >/dev/null 2>&1 || true
 }
 
 wine_prefix_down() {
