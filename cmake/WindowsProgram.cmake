@@ -46,6 +46,7 @@ add_executable(closewindow tests/wine/closewindow.cpp)
 target_link_libraries(closewindow PRIVATE user32)
 
 add_executable(flinkolo_win_tests
+  tests/engine/win/change_log_win_test.cpp
   tests/os/contract_win.cpp
   tests/os/files_contract_test.cpp
   tests/os/registry_contract_test.cpp

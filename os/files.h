@@ -2,6 +2,7 @@
 // Files and folders. Every call names which family of Windows functions to use:
 // the wide ones (paths may carry the long-path prefix) or the single-byte ones.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace flinkolo::os {
@@ -16,6 +17,16 @@ inline constexpr std::uint32_t kAttrReparsePoint = 0x400;
 struct FindData {
   std::uint32_t attributes = 0;
   std::string name;  // the name field as filled in, up to its size; may hold NULs
+};
+
+// An open file: 0 when none could be opened.
+using FileHandle = std::int64_t;
+
+// The outcome of a write; a failure carries the system's error number and text.
+struct IoResult {
+  bool ok = true;
+  std::uint32_t error = 0;
+  std::string description;
 };
 
 // A search handle: -1 when no search could be started, 0 when none is open,
@@ -35,6 +46,20 @@ class Files {
   virtual bool DeleteFileAt(FileApi api, const std::string& path) = 0;
   virtual bool RemoveDir(FileApi api, const std::string& path) = 0;
   virtual bool MakeDir(FileApi api, const std::string& path) = 0;
+  // Copies a file, replacing one of the same name at the target.
+  virtual bool CopyFileTo(FileApi api, const std::string& from, const std::string& to) = 0;
+
+  // Text files in the ANSI code page with CR LF line ends. Paths may carry the long-path prefix.
+  // Opens for appending at the end, creating the file when it is missing.
+  virtual FileHandle OpenForAppend(const std::string& path) = 0;
+  virtual FileHandle OpenForRead(const std::string& path) = 0;
+  // Writes the text, converted to the ANSI code page, in one write that reaches the file
+  // before the call returns.
+  virtual IoResult WriteText(FileHandle file, const std::string& text) = 0;
+  // The next line without its CR LF; empty at the end of the file.
+  virtual std::optional<std::string> ReadLine(FileHandle file) = 0;
+  // Flushes what was written to the disk and closes the file.
+  virtual void CloseFile(FileHandle file) = 0;
 };
 
 }  // namespace flinkolo::os

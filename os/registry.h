@@ -13,6 +13,7 @@ enum class Hive : std::uint32_t {
   ClassesRoot = 0x80000000u,
   CurrentUser = 0x80000001u,
   LocalMachine = 0x80000002u,
+  CurrentConfig = 0x80000005u,
 };
 
 inline constexpr std::uint32_t kRegSz = 1;
@@ -46,6 +47,8 @@ class Registry {
   virtual std::vector<std::string> SubkeyNames(Hive hive, const std::string& key) = 0;
   virtual bool KeyExists(Hive hive, const std::string& key) = 0;
   virtual bool DeleteValue(Hive hive, const std::string& key, const std::string& name) = 0;
+  // Value names in enumeration order; empty when the key cannot be opened for reading.
+  virtual std::optional<std::vector<std::string>> ValueNames(Hive hive, const std::string& key) = 0;
 };
 
 }  // namespace flinkolo::os

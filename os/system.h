@@ -35,6 +35,9 @@ class System {
   // GetComputerName and GetUserName; empty when they fail.
   virtual std::string ComputerName() = 0;
   virtual std::string UserName() = 0;
+  // The error of the last failing system call, with its text.
+  virtual std::uint32_t LastError() = 0;
+  virtual std::string ErrorDescription(std::uint32_t error) = 0;
   // Ends the process. The fake records the code and returns.
   virtual void ExitProcess(int exitCode) = 0;
 };

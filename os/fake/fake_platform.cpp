@@ -84,9 +84,19 @@ std::vector<std::string> FakeRegistry::SubkeyNames(Hive hive, const std::string&
   return names;
 }
 
+std::optional<std::vector<std::string>> FakeRegistry::ValueNames(Hive hive, const std::string& key) {
+  const auto k = keys_.find(Id(hive, key));
+  if (k == keys_.end()) return std::nullopt;
+  std::vector<std::string> names;
+  for (const auto& [lower, entry] : k->second.values) names.push_back(entry.first);
+  return names;
+}
+
 bool FakeRegistry::KeyExists(Hive hive, const std::string& key) { return keys_.count(Id(hive, key)) != 0; }
 
 bool FakeRegistry::DeleteValue(Hive hive, const std::string& key, const std::string& name) {
+  for (const auto& locked : readOnlyKeys)
+    if (Lower(key).starts_with(Lower(locked))) return false;
   const auto k = keys_.find(Id(hive, key));
   return k != keys_.end() && k->second.values.erase(Lower(name)) == 1;
 }
@@ -129,13 +139,18 @@ void FakeFiles::AddFolder(const std::string& path, std::uint32_t attributes) {
   if (!ParentExists(n) && !roots_.count(Lower(Parent(n))) && !Parent(n).empty() && !roots_.count(Lower(n)))
     AddFolder(Parent(n));
   if (roots_.count(Lower(n))) return;
-  entries_[Lower(n)] = {n.substr(n.rfind('\\') + 1), attributes | kAttrDirectory};
+  entries_[Lower(n)] = {n.substr(n.rfind('\\') + 1), attributes | kAttrDirectory, ""};
 }
 
-void FakeFiles::AddFile(const std::string& path, std::uint32_t attributes) {
+void FakeFiles::AddFile(const std::string& path, std::uint32_t attributes, const std::string& content) {
   const std::string n = Normalize(path);
   if (!ParentExists(n)) AddFolder(Parent(n));
-  entries_[Lower(n)] = {n.substr(n.rfind('\\') + 1), attributes & ~kAttrDirectory};
+  entries_[Lower(n)] = {n.substr(n.rfind('\\') + 1), attributes & ~kAttrDirectory, content};
+}
+
+std::string FakeFiles::Content(const std::string& path) const {
+  const auto e = entries_.find(Key(path));
+  return e == entries_.end() ? std::string() : e->second.content;
 }
 
 bool FakeFiles::Exists(const std::string& path) const {
@@ -220,9 +235,64 @@ bool FakeFiles::MakeDir(FileApi api, const std::string& path) {
   Note(api, path);
   const std::string n = Normalize(path);
   if (failMakeDir.count(n) || Exists(n) || !ParentExists(n)) return false;
-  entries_[Lower(n)] = {n.substr(n.rfind('\\') + 1), kAttrDirectory};
+  entries_[Lower(n)] = {n.substr(n.rfind('\\') + 1), kAttrDirectory, ""};
   return true;
 }
+
+bool FakeFiles::CopyFileTo(FileApi api, const std::string& from, const std::string& to) {
+  Note(api, from);
+  const auto source = entries_.find(Key(from));
+  if (source == entries_.end() || (source->second.attributes & kAttrDirectory) || failCopy.count(Normalize(from)) ||
+      !ParentExists(Normalize(to)))
+    return false;
+  const auto target = entries_.find(Key(to));
+  if (target != entries_.end() && (target->second.attributes & (kAttrDirectory | kAttrReadOnly))) return false;
+  const std::string n = Normalize(to);
+  entries_[Lower(n)] = {n.substr(n.rfind('\\') + 1), source->second.attributes, source->second.content};
+  return true;
+}
+
+FileHandle FakeFiles::OpenForAppend(const std::string& path) {
+  const std::string n = Normalize(path);
+  const auto e = entries_.find(Lower(n));
+  if (e == entries_.end()) {
+    if (!ParentExists(n)) return 0;
+    entries_[Lower(n)] = {n.substr(n.rfind('\\') + 1), kAttrNormal, ""};
+  } else if (e->second.attributes & (kAttrDirectory | kAttrReadOnly)) {
+    return 0;
+  }
+  openFiles_[nextFile_] = {Lower(n), true, 0};
+  return nextFile_++;
+}
+
+FileHandle FakeFiles::OpenForRead(const std::string& path) {
+  const auto e = entries_.find(Key(path));
+  if (e == entries_.end() || (e->second.attributes & kAttrDirectory)) return 0;
+  openFiles_[nextFile_] = {Key(path), false, 0};
+  return nextFile_++;
+}
+
+IoResult FakeFiles::WriteText(FileHandle file, const std::string& text) {
+  const auto f = openFiles_.find(file);
+  if (f == openFiles_.end() || !f->second.append) return {false, 6, "Das Handle ist ungültig."};
+  if (writeFailure) return *writeFailure;
+  entries_[f->second.key].content += text;
+  return {};
+}
+
+std::optional<std::string> FakeFiles::ReadLine(FileHandle file) {
+  const auto f = openFiles_.find(file);
+  if (f == openFiles_.end() || f->second.append) return std::nullopt;
+  const std::string& content = entries_[f->second.key].content;
+  std::size_t& pos = f->second.readPos;
+  if (pos >= content.size()) return std::nullopt;
+  const auto end = content.find("\r\n", pos);
+  std::string line = content.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+  pos = end == std::string::npos ? content.size() : end + 2;
+  return line;
+}
+
+void FakeFiles::CloseFile(FileHandle file) { openFiles_.erase(file); }
 
 // ---- system, shell, versions ----
 

@@ -22,9 +22,10 @@ class FakeRegistry : public Registry {
   std::vector<std::string> SubkeyNames(Hive hive, const std::string& key) override;
   bool KeyExists(Hive hive, const std::string& key) override;
   bool DeleteValue(Hive hive, const std::string& key, const std::string& name) override;
+  std::optional<std::vector<std::string>> ValueNames(Hive hive, const std::string& key) override;
 
   void CreateKey(Hive hive, const std::string& key);
-  // Writes to these keys (and below) fail, as without access rights.
+  // Writes and deletions in these keys (and below) fail, as without access rights.
   std::set<std::string> readOnlyKeys;
 
  private:
@@ -46,11 +47,19 @@ class FakeFiles : public Files {
   bool DeleteFileAt(FileApi api, const std::string& path) override;
   bool RemoveDir(FileApi api, const std::string& path) override;
   bool MakeDir(FileApi api, const std::string& path) override;
+  bool CopyFileTo(FileApi api, const std::string& from, const std::string& to) override;
+  FileHandle OpenForAppend(const std::string& path) override;
+  FileHandle OpenForRead(const std::string& path) override;
+  IoResult WriteText(FileHandle file, const std::string& text) override;
+  std::optional<std::string> ReadLine(FileHandle file) override;
+  void CloseFile(FileHandle file) override;
 
   // A drive ("C:") or network share ("\\server\share") that exists without being made.
   void AddRoot(const std::string& root);
   void AddFolder(const std::string& path, std::uint32_t attributes = kAttrDirectory);
-  void AddFile(const std::string& path, std::uint32_t attributes = kAttrNormal);
+  void AddFile(const std::string& path, std::uint32_t attributes = kAttrNormal, const std::string& content = "");
+  std::string Content(const std::string& path) const;
+  std::size_t OpenFiles() const { return openFiles_.size(); }
   bool Exists(const std::string& path) const;
   std::size_t OpenSearches() const { return searches_.size(); }
 
@@ -59,11 +68,19 @@ class FakeFiles : public Files {
   std::set<std::string> failMakeDir;  // folders (without trailing backslash) that cannot be made
   bool throwOnFind = false;           // a search call fails with an exception
   std::function<void()> onDelete;     // runs on every file deletion, e.g. to let time pass
+  std::set<std::string> failCopy;     // source files that cannot be copied
+  std::optional<IoResult> writeFailure;  // every write fails like this
 
  private:
   struct Entry {
     std::string name;
     std::uint32_t attributes = 0;
+    std::string content;
+  };
+  struct OpenFile {
+    std::string key;
+    bool append = false;
+    std::size_t readPos = 0;
   };
   static std::string Normalize(const std::string& path);
   static std::string Key(const std::string& path);
@@ -74,6 +91,8 @@ class FakeFiles : public Files {
   std::set<std::string> roots_;
   std::map<SearchHandle, std::deque<FindData>> searches_;
   SearchHandle nextSearch_ = 1;
+  std::map<FileHandle, OpenFile> openFiles_;
+  FileHandle nextFile_ = 1;
 };
 
 class FakeSystem : public System {
@@ -84,6 +103,8 @@ class FakeSystem : public System {
   std::string ProgramPath() override { return programPath; }
   std::string ComputerName() override { return computerName; }
   std::string UserName() override { return userName; }
+  std::uint32_t LastError() override { return lastError; }
+  std::string ErrorDescription(std::uint32_t error) override { return "Fehler " + std::to_string(error); }
   void ExitProcess(int exitCode) override { exitCodes.push_back(exitCode); }
 
   // Windows 7 Professional unless a test says otherwise.
@@ -95,6 +116,7 @@ class FakeSystem : public System {
   std::string computerName = "BUERO-PC";
   std::string userName = "Anna";
   std::vector<int> exitCodes;
+  std::uint32_t lastError = 5;
 };
 
 class FakeShell : public Shell {

@@ -74,4 +74,70 @@ bool WinFiles::MakeDir(FileApi api, const std::string& path) {
                               : CreateDirectoryA(ToAnsi(path).c_str(), nullptr);
 }
 
+bool WinFiles::CopyFileTo(FileApi api, const std::string& from, const std::string& to) {
+  return api == FileApi::Wide ? CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE)
+                              : CopyFileA(ToAnsi(from).c_str(), ToAnsi(to).c_str(), FALSE);
+}
+
+FileHandle WinFiles::Open(const std::string& path, bool append) {
+  // Appending opens with append rights only, so every write lands at the current end.
+  UniqueFileHandle handle(CreateFileW(Widen(path).c_str(), append ? FILE_APPEND_DATA : GENERIC_READ,
+                                      FILE_SHARE_READ | (append ? 0 : FILE_SHARE_WRITE), nullptr,
+                                      append ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle) return 0;
+  const FileHandle id = nextFile_++;
+  files_[id] = OpenFile{std::move(handle), append, {}, false};
+  return id;
+}
+
+FileHandle WinFiles::OpenForAppend(const std::string& path) { return Open(path, true); }
+FileHandle WinFiles::OpenForRead(const std::string& path) { return Open(path, false); }
+
+IoResult WinFiles::WriteText(FileHandle file, const std::string& text) {
+  const auto f = files_.find(file);
+  if (f == files_.end() || !f->second.append) return {false, ERROR_INVALID_HANDLE, "invalid handle"};
+  const std::string bytes = ToAnsi(text);
+  DWORD written = 0;
+  if (!WriteFile(f->second.handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+      written != bytes.size()) {
+    const DWORD error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+    WinSystem system;
+    return {false, error, system.ErrorDescription(error)};
+  }
+  return {};
+}
+
+std::optional<std::string> WinFiles::ReadLine(FileHandle file) {
+  const auto f = files_.find(file);
+  if (f == files_.end() || f->second.append) return std::nullopt;
+  OpenFile& open = f->second;
+  std::size_t searchFrom = 0;
+  for (;;) {
+    const auto end = open.buffer.find("\r\n", searchFrom);
+    if (end != std::string::npos) {
+      std::string line = FromAnsi(open.buffer.data(), end);
+      open.buffer.erase(0, end + 2);
+      return line;
+    }
+    if (open.atEnd) {
+      if (open.buffer.empty()) return std::nullopt;
+      std::string line = FromAnsi(open.buffer);
+      open.buffer.clear();
+      return line;
+    }
+    searchFrom = open.buffer.empty() ? 0 : open.buffer.size() - 1;  // a CR may end the buffer
+    char chunk[64 * 1024];
+    DWORD read = 0;
+    if (!ReadFile(open.handle.get(), chunk, sizeof chunk, &read, nullptr) || read == 0) open.atEnd = true;
+    open.buffer.append(chunk, read);
+  }
+}
+
+void WinFiles::CloseFile(FileHandle file) {
+  const auto f = files_.find(file);
+  if (f == files_.end()) return;
+  if (f->second.append) FlushFileBuffers(f->second.handle.get());
+  files_.erase(f);
+}
+
 }  // namespace flinkolo::os::win

@@ -15,6 +15,7 @@ class WinRegistry : public Registry {
   std::vector<std::string> SubkeyNames(Hive hive, const std::string& key) override;
   bool KeyExists(Hive hive, const std::string& key) override;
   bool DeleteValue(Hive hive, const std::string& key, const std::string& name) override;
+  std::optional<std::vector<std::string>> ValueNames(Hive hive, const std::string& key) override;
 };
 
 class WinFiles : public Files {
@@ -27,11 +28,26 @@ class WinFiles : public Files {
   bool DeleteFileAt(FileApi api, const std::string& path) override;
   bool RemoveDir(FileApi api, const std::string& path) override;
   bool MakeDir(FileApi api, const std::string& path) override;
+  bool CopyFileTo(FileApi api, const std::string& from, const std::string& to) override;
+  FileHandle OpenForAppend(const std::string& path) override;
+  FileHandle OpenForRead(const std::string& path) override;
+  IoResult WriteText(FileHandle file, const std::string& text) override;
+  std::optional<std::string> ReadLine(FileHandle file) override;
+  void CloseFile(FileHandle file) override;
 
  private:
-  // The program holds searches by number; the handles themselves stay owned here.
+  struct OpenFile {
+    UniqueFileHandle handle;
+    bool append = false;
+    std::string buffer;  // read ahead, not yet returned
+    bool atEnd = false;
+  };
+  FileHandle Open(const std::string& path, bool append);
+  // The program holds searches and files by number; the handles themselves stay owned here.
   std::map<SearchHandle, UniqueFind> searches_;
   SearchHandle next_ = 1;
+  std::map<FileHandle, OpenFile> files_;
+  FileHandle nextFile_ = 1;
 };
 
 class WinSystem : public System {
@@ -42,6 +58,8 @@ class WinSystem : public System {
   std::string ProgramPath() override;
   std::string ComputerName() override;
   std::string UserName() override;
+  std::uint32_t LastError() override;
+  std::string ErrorDescription(std::uint32_t error) override;
   void ExitProcess(int exitCode) override;
 };
 

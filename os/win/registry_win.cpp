@@ -68,4 +68,27 @@ bool WinRegistry::DeleteValue(Hive hive, const std::string& key, const std::stri
   return handle && RegDeleteValueA(handle.get(), ToAnsi(name).c_str()) == ERROR_SUCCESS;
 }
 
+std::optional<std::vector<std::string>> WinRegistry::ValueNames(Hive hive, const std::string& key) {
+  UniqueHkey handle;
+  if (RegOpenKeyExA(RootOf(hive), ToAnsi(key).c_str(), 0, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY,
+                    handle.put()) != ERROR_SUCCESS)
+    return std::nullopt;
+  DWORD longestName = 0, longestData = 0;
+  if (RegQueryInfoKeyA(handle.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longestName,
+                       &longestData, nullptr, nullptr) != ERROR_SUCCESS)
+    return std::nullopt;
+  std::vector<std::string> names;
+  std::string name(longestName + 1, '\0');
+  std::string data(longestData + 1, '\0');
+  for (DWORD index = 0;; ++index) {
+    DWORD nameLength = static_cast<DWORD>(name.size());
+    DWORD dataLength = static_cast<DWORD>(data.size());
+    if (RegEnumValueA(handle.get(), index, name.data(), &nameLength, nullptr, nullptr,
+                      reinterpret_cast<BYTE*>(data.data()), &dataLength) != ERROR_SUCCESS)
+      break;
+    names.push_back(FromAnsi(name.data(), nameLength));
+  }
+  return names;
+}
+
 }  // namespace flinkolo::os::win

@@ -76,6 +76,20 @@ std::string WinSystem::UserName() {
   return GetUserNameA(name, &size) ? FromAnsi(name, strnlen(name, sizeof name)) : std::string();
 }
 
+std::uint32_t WinSystem::LastError() { return GetLastError(); }
+
+std::string WinSystem::ErrorDescription(std::uint32_t error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string description = length ? Narrow(text, length) : "Fehler " + std::to_string(error);
+  if (text) LocalFree(text);
+  while (!description.empty() && (description.back() == '\n' || description.back() == '\r' || description.back() == ' '))
+    description.pop_back();
+  return description;
+}
+
 void WinSystem::ExitProcess(int exitCode) { ::ExitProcess(static_cast<UINT>(exitCode)); }
 
 }  // namespace flinkolo::os::win

@@ -1,0 +1,203 @@
+#include "engine/change_log.h"
+
+#include <exception>
+
+#include "core/dates.h"
+#include "core/file_system.h"
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "core/system_info.h"
+#include "core/text_units.h"
+#include "core/texts.h"
+#include "engine/scheduled_tasks.h"
+#include "os/platform.h"
+
+namespace flinkolo {
+namespace {
+
+// The one slot for an open change log: empty, appending, or reading.
+struct LogSlot {
+  os::FileHandle file = 0;
+  bool append = false;
+  bool atEnd = true;
+};
+LogSlot gLogSlot;
+
+os::Files& Fs() { return *os::Current().files; }
+
+std::string Quote(const std::string& field) {
+  std::string quoted = "\"";
+  for (char c : field) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + '"';
+}
+
+std::string QuarantineFolder(const std::string& name) { return ProductDataFolder() + "\\Quarantine\\" + name; }
+
+}  // namespace
+
+std::string ProductDataFolder() { return GetSpecialFolder(false) + "Kestrow Software\\PC Flinkolo"; }
+
+std::string ChangeLogPath() { return ProductDataFolder() + "\\log.txt"; }
+
+void OpenChangeLog() {
+  CloseChangeLog();
+  try {
+    MakeFolderTree(ProductDataFolder());
+  } catch (const std::exception&) {
+  }
+  gLogSlot = {Fs().OpenForAppend(ToLongPath(ChangeLogPath())), true, true};
+}
+
+void CloseChangeLog() {
+  if (gLogSlot.file != 0) Fs().CloseFile(gLogSlot.file);
+  gLogSlot = {};
+}
+
+void AppendChangeLogEntry(const std::string& kind, const std::string& object, const std::string& field2,
+                          const std::string& field3, const std::string& field4, const std::string& field5) {
+  if (gLogSlot.file == 0 || !gLogSlot.append) return;
+  const std::string line = FormatChangeLogLine({kind, object, field2, field3, field4, field5, TodayIso()}) + "\r\n";
+  const os::IoResult result = Fs().WriteText(gLogSlot.file, line);
+  if (!result.ok) ShowErrorReport("LogRoutine", static_cast<std::int32_t>(result.error), result.description);
+}
+
+bool OpenChangeLogForReading() {
+  CloseChangeLog();
+  gLogSlot = {Fs().OpenForRead(ToLongPath(ChangeLogPath())), false, false};
+  gLogSlot.atEnd = gLogSlot.file == 0;
+  return gLogSlot.file != 0;
+}
+
+std::vector<std::string> ReadChangeLogLine() {
+  if (gLogSlot.file == 0 || gLogSlot.append || gLogSlot.atEnd) return {};
+  const auto line = Fs().ReadLine(gLogSlot.file);
+  if (!line) {
+    gLogSlot.atEnd = true;
+    return {};
+  }
+  return SplitChangeLogLine(*line);
+}
+
+bool ChangeLogAtEnd() { return gLogSlot.atEnd; }
+
+std::string FormatChangeLogLine(const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + Quote(fields[i]);
+  return line;
+}
+
+std::vector<std::string> SplitChangeLogLine(std::string_view line) {
+  std::vector<std::string> fields;
+  bool open = false;
+  std::string field;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (!open) {
+      if (c == '"') {
+        open = true;
+        field.clear();
+      }
+    } else if (c != '"') {
+      field += c;
+    } else if (i + 1 < line.size() && line[i + 1] == '"') {
+      field += '"';
+      ++i;
+    } else {
+      fields.push_back(field);
+      open = false;
+    }
+  }
+  return fields;  // a field still open at the end is dropped
+}
+
+void IncrementTunedCount() {
+  settings::WriteNumber(settings::kTunedCount, settings::ReadNumber(settings::kTunedCount, 0) + 1);
+}
+
+bool IsAllowedProgram(const std::string& pathOrCommand) {
+  std::string bare;
+  for (char c : ToLowerText(pathOrCommand))
+    if (c != '"') bare += c;
+  const std::string self = AddBackslash(ProgramFolder()) + ProgramFileTitle() + ".exe";
+  if (bare == ToLowerText(self)) return true;
+  if (gsGreenListByDefault.empty()) return false;
+  return FindIgnoringCase(gsGreenListByDefault, pathOrCommand) != std::string::npos;
+}
+
+void QuarantineStartupFolder(const std::string& sourceFolder, const std::string& quarantineName) {
+  const std::string target = AddBackslash(QuarantineFolder(quarantineName));
+  try {
+    MakeFolderTree(target);
+  } catch (const std::exception&) {
+  }
+  const std::string source = AddBackslash(sourceFolder);
+  const os::FileApi api = gblnIsNT ? os::FileApi::Wide : os::FileApi::Ansi;
+  SearchHandle search = 0;
+  for (std::string name = KS_FindNextFile(search, kFindFiles, source, "*.*"); !name.empty();
+       name = KS_FindNextFile(search, kFindFiles, "", "")) {
+    const std::string path = source + name;
+    if (IsAllowedProgram(path) || ToLowerText(name) == "desktop.ini") continue;
+    const std::string copy = target + name;
+    Fs().CopyFileTo(api, gblnIsNT ? ToLongPath(path) : path, gblnIsNT ? ToLongPath(copy) : copy);
+    if (FileExists(copy)) RemoveFile(path, true);
+  }
+  KS_FindClose(search);
+}
+
+std::optional<std::vector<std::string>> EnumRegValues(os::Hive hive, const std::string& key) {
+  auto names = os::Current().registry->ValueNames(hive, key);
+  if (!names || names->empty()) return std::nullopt;
+  return names;
+}
+
+void DeleteRegValue(os::Hive hive, const std::string& key, const std::string& name) {
+  os::Current().registry->DeleteValue(hive, key, name);
+}
+
+std::string HiveWord(os::Hive hive) {
+  switch (hive) {
+    case os::Hive::CurrentUser:
+      return "HKCU";
+    case os::Hive::ClassesRoot:
+      return "HKCR";
+    case os::Hive::CurrentConfig:
+      return "HKCC";
+    default:
+      return "HKLM";
+  }
+}
+
+void RemoveRegistryValues(os::Hive hive, const std::string& key, const std::string& subKind,
+                          const std::string& description) {
+  const auto names = EnumRegValues(hive, key);
+  if (!names) return;
+  for (const std::string& name : *names) {
+    const std::string data = ReadRegString(hive, key, name, "");
+    if (name.empty() && data.empty()) continue;
+    if (IsAllowedProgram(data)) continue;
+    DeleteRegValue(hive, key, name);
+    if (ReadRegString(hive, key, name, "N/A") != "N/A") continue;
+    AppendChangeLogEntry(kLogRegDelete, HiveWord(hive) + "\\" + key, name, data, subKind, description);
+  }
+}
+
+void subDeleteDataSave() {
+  // Each part that is there must go; the first that cannot be removed is reported and ends the work.
+  const auto fail = [](const std::string& path) {
+    auto& system = *os::Current().system;
+    const std::uint32_t error = system.LastError();
+    ShowErrorReport("*subDeleteDataSave", static_cast<std::int32_t>(error),
+                    system.ErrorDescription(error) + " (" + path + ")");
+  };
+  for (const char* name : {"CommonStartup", "Startup"}) {
+    const std::string folder = QuarantineFolder(name);
+    if (FolderExists(folder) && !DeleteFolderTree(folder)) return fail(folder);
+  }
+  const std::string log = ChangeLogPath();
+  if (FileExists(log) && !RemoveFile(log, true)) fail(log);
+}
+
+}  // namespace flinkolo

@@ -1,0 +1,52 @@
+#pragma once
+// The undo store: the change log log.txt, the two quarantine folders, and what the
+// engine shares around them.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os/registry.h"
+
+namespace flinkolo {
+
+inline constexpr const char* kLogChangeService = "ChangeService";
+inline constexpr const char* kLogSchTaskDeactivate = "SchTaskDeactivate";
+inline constexpr const char* kLogRegDelete = "RegDelete";
+inline constexpr const char* kSubKindAutoStartDel = "AutoStartDel";
+inline constexpr const char* kSubKindRunOnceDel = "RunOnceDel";
+inline constexpr const char* kSubKindDeactIEaddon = "deactIEaddon";
+
+// The user's application-data folder followed by "Kestrow Software\PC Flinkolo", no closing backslash.
+std::string ProductDataFolder();
+std::string ChangeLogPath();
+
+void OpenChangeLog();
+void CloseChangeLog();
+void AppendChangeLogEntry(const std::string& kind, const std::string& object, const std::string& field2,
+                          const std::string& field3, const std::string& field4, const std::string& field5);
+
+// Readers open the log for reading into the same slot, read until the end, and close it.
+bool OpenChangeLogForReading();
+// The fields of the next line; empty at the end of the file (and for a line without fields).
+std::vector<std::string> ReadChangeLogLine();
+bool ChangeLogAtEnd();
+
+// One line as written to the file, without its CR LF.
+std::string FormatChangeLogLine(const std::vector<std::string>& fields);
+// The complete quoted fields of one line.
+std::vector<std::string> SplitChangeLogLine(std::string_view line);
+
+void IncrementTunedCount();
+bool IsAllowedProgram(const std::string& pathOrCommand);
+void QuarantineStartupFolder(const std::string& sourceFolder, const std::string& quarantineName);
+void RemoveRegistryValues(os::Hive hive, const std::string& key, const std::string& subKind,
+                          const std::string& description);
+std::optional<std::vector<std::string>> EnumRegValues(os::Hive hive, const std::string& key);
+void DeleteRegValue(os::Hive hive, const std::string& key, const std::string& name);
+void subDeleteDataSave();
+
+// "HKCU", "HKLM", "HKCR" or "HKCC".
+std::string HiveWord(os::Hive hive);
+
+}  // namespace flinkolo

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "engine/change_log.h"
+#include "os/fake/fake_platform.h"
+
+namespace flinkolo {
+namespace {
+
+constexpr const char* kData = "C:\\Users\\Anna\\AppData\\Roaming";
+
+class ChangeLog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    gblnIsNT = true;
+    gsGreenListByDefault = settings::kDefaultGreenList;
+    platform_.shell.folderPaths[os::kCsidlAppData] = kData;
+    platform_.files.AddFolder(kData);
+    platform_.clock.startSeconds = 1300147200;  // 2011-03-15 00:00
+  }
+  void TearDown() override { CloseChangeLog(); }
+  std::string Log() const { return platform_.files.Content(std::string(kData) + "\\Kestrow Software\\PC Flinkolo\\log.txt"); }
+  os::fake::FakePlatform platform_;
+};
+
+struct SplitCase {
+  const char* name;
+  std::string line;
+  std::vector<std::string> fields;
+};
+
+class SplitLines : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitLines, Split) { EXPECT_EQ(SplitChangeLogLine(GetParam().line), GetParam().fields); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SplitLines,
+    ::testing::Values(
+        SplitCase{"Service", R"("ChangeService","TrkWks","2","4","","","2011-03-15")",
+                  {"ChangeService", "TrkWks", "2", "4", "", "", "2011-03-15"}},
+        SplitCase{"DoubledQuotes",
+                  R"("RegDelete","HKCU\Run","Updater","""C:\upd.exe"" /silent","AutoStartDel","","2011-03-15")",
+                  {"RegDelete", "HKCU\\Run", "Updater", "\"C:\\upd.exe\" /silent", "AutoStartDel", "", "2011-03-15"}},
+        SplitCase{"SevenEmpty", R"("","","","","","","")", {"", "", "", "", "", "", ""}},
+        SplitCase{"LoneQuoteField", R"("""""")", {"\"\""}},
+        SplitCase{"OneQuote", R"("""")", {"\""}},
+        SplitCase{"Unterminated", R"("a","b","c)", {"a", "b"}},
+        SplitCase{"NoQuotes", "ChangeService,TrkWks,2", {}},
+        SplitCase{"Empty", "", {}},
+        SplitCase{"TextOutsideIgnored", R"(x"a" , y "b"z)", {"a", "b"}},
+        SplitCase{"NulsAndBinary", std::string("\"a\0b\",\x01\xff\"c\"", 12), {std::string("a\0b", 3), "c"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChangeLog, LinesRoundTripWithQuotesEmptyFieldsAndTheDate) {
+  OpenChangeLog();
+  AppendChangeLogEntry("ChangeService", "TrkWks", "2", "4", "", "");
+  AppendChangeLogEntry("RegDelete", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Updater",
+                       "\"C:\\Program Files\\Updater\\upd.exe\" /silent", "AutoStartDel", "");
+  AppendChangeLogEntry("", "", "", "", "", "\"");
+  CloseChangeLog();
+  EXPECT_EQ(Log(),
+            "\"ChangeService\",\"TrkWks\",\"2\",\"4\",\"\",\"\",\"2011-03-15\"\r\n"
+            "\"RegDelete\",\"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\",\"Updater\","
+            "\"\"\"C:\\Program Files\\Updater\\upd.exe\"\" /silent\",\"AutoStartDel\",\"\",\"2011-03-15\"\r\n"
+            "\"\",\"\",\"\",\"\",\"\",\"\"\"\",\"2011-03-15\"\r\n");
+
+  ASSERT_TRUE(OpenChangeLogForReading());
+  EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{"ChangeService", "TrkWks", "2", "4", "", "", "2011-03-15"}));
+  EXPECT_EQ(ReadChangeLogLine()[3], "\"C:\\Program Files\\Updater\\upd.exe\" /silent");
+  EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{"", "", "", "", "", "\"", "2011-03-15"}));
+  EXPECT_FALSE(ChangeLogAtEnd());
+  EXPECT_TRUE(ReadChangeLogLine().empty());
+  EXPECT_TRUE(ChangeLogAtEnd());
+  CloseChangeLog();
+  EXPECT_EQ(platform_.files.OpenFiles(), 0u);
+}
+
+TEST_F(ChangeLog, LinesOutsideAnAppendingLogAreDroppedSilently) {
+  AppendChangeLogEntry("ChangeService", "never", "1", "2", "", "");  // never opened
+  OpenChangeLog();
+  AppendChangeLogEntry("ChangeService", "kept", "1", "2", "", "");
+  CloseChangeLog();
+  AppendChangeLogEntry("ChangeService", "closed", "1", "2", "", "");
+  ASSERT_TRUE(OpenChangeLogForReading());
+  AppendChangeLogEntry("ChangeService", "reading", "1", "2", "", "");
+  CloseChangeLog();
+  EXPECT_EQ(Log(), "\"ChangeService\",\"kept\",\"1\",\"2\",\"\",\"\",\"2011-03-15\"\r\n");
+  EXPECT_TRUE(platform_.ui.shown.empty());
+}
+
+TEST_F(ChangeLog, AppendingKeepsEarlierLinesAndCreatesTheFolder) {
+  OpenChangeLog();
+  AppendChangeLogEntry("SchTaskDeactivate", "ScheduledDefrag", "1", "0", "", "");
+  CloseChangeLog();
+  OpenChangeLog();
+  AppendChangeLogEntry("SchTaskDeactivate", "Other", "1", "0", "", "");
+  CloseChangeLog();
+  EXPECT_EQ(Log(), "\"SchTaskDeactivate\",\"ScheduledDefrag\",\"1\",\"0\",\"\",\"\",\"2011-03-15\"\r\n"
+                   "\"SchTaskDeactivate\",\"Other\",\"1\",\"0\",\"\",\"\",\"2011-03-15\"\r\n");
+}
+
+TEST_F(ChangeLog, AWriteFailureIsReportedAndTheCallerGoesOn) {
+  OpenChangeLog();
+  platform_.files.writeFailure = os::IoResult{false, 112, "Auf dem Datenträger ist nicht genügend Speicherplatz."};
+  AppendChangeLogEntry("ChangeService", "TrkWks", "2", "4", "", "");
+  ASSERT_EQ(platform_.ui.shown.size(), 1u);
+  EXPECT_EQ(platform_.ui.shown[0].text,
+            "Fehler in LogRoutine: [112] Auf dem Datenträger ist nicht genügend Speicherplatz.");
+  EXPECT_EQ(platform_.ui.shown[0].style, os::kMbOk | os::kMbIconStop);
+}
+
+TEST_F(ChangeLog, ReadingAMissingLogGivesNothing) {
+  EXPECT_FALSE(OpenChangeLogForReading());
+  EXPECT_TRUE(ChangeLogAtEnd());
+  EXPECT_TRUE(ReadChangeLogLine().empty());
+}
+
+TEST_F(ChangeLog, GarbageAndAnUnterminatedLastLineReadBack) {
+  const std::string garbage = std::string("\"a\0\xff\"\r\n", 7) + std::string(100000, 'x') + "\r\n\"last\",\"open";
+  platform_.files.AddFile(std::string(kData) + "\\Kestrow Software\\PC Flinkolo\\log.txt", os::kAttrNormal, garbage);
+  ASSERT_TRUE(OpenChangeLogForReading());
+  EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{std::string("a\0\xff", 3)}));
+  EXPECT_TRUE(ReadChangeLogLine().empty());
+  EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{"last"}));
+  EXPECT_FALSE(ChangeLogAtEnd());
+  ReadChangeLogLine();
+  EXPECT_TRUE(ChangeLogAtEnd());
+}
+
+TEST_F(ChangeLog, TunedCountAddsOne) {
+  IncrementTunedCount();
+  IncrementTunedCount();
+  EXPECT_EQ(settings::ReadNumber(settings::kTunedCount, -1), 2);
+}
+
+TEST_F(ChangeLog, AllowedPrograms) {
+  platform_.system.programPath = "C:\\Program Files\\PC Flinkolo\\PCFlinkolo.exe";
+  struct {
+    std::string text;
+    bool allowed;
+  } cases[] = {
+      {"C:\\Program Files\\Windows Sidebar\\sidebar.exe /autoRun", true},
+      {"c:\\program files\\windows sidebar\\SIDEBAR.EXE", true},
+      {"sidebar.exe", true},
+      {"", true},
+      {"\"C:\\Program Files\\Windows Sidebar\\sidebar.exe\" /autoRun", false},  // quotes are kept for the list
+      {"C:\\Program Files\\PC Flinkolo\\pcflinkolo.exe", true},
+      {"\"c:\\PROGRAM FILES\\pc flinkolo\\PCFLINKOLO.EXE\"", true},
+      {"\"C:\\Program Files\\PC Flinkolo\\pcflinkolo.exe\" /stat", false},
+      {"C:\\Program Files\\Updater\\upd.exe", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsAllowedProgram(c.text), c.allowed) << c.text;
+  gsGreenListByDefault = "";
+  EXPECT_FALSE(IsAllowedProgram(""));
+  EXPECT_FALSE(IsAllowedProgram("sidebar.exe"));
+  EXPECT_TRUE(IsAllowedProgram("C:\\Program Files\\PC Flinkolo\\pcflinkolo.exe"));
+}
+
+TEST_F(ChangeLog, QuarantineMovesFilesButNotAllowedOnesDesktopIniOrFolders) {
+  const std::string startup = "C:\\Users\\Anna\\Startup";
+  const std::string quarantine = std::string(kData) + "\\Kestrow Software\\PC Flinkolo\\Quarantine\\Startup";
+  platform_.files.AddFile(startup + "\\Updater.lnk", os::kAttrNormal, "link");
+  platform_.files.AddFile(startup + "\\Locked.lnk", os::kAttrReadOnly, "ro");
+  platform_.files.AddFile(startup + "\\Desktop.INI", os::kAttrNormal);
+  platform_.files.AddFile(startup + "\\Broken.lnk", os::kAttrNormal);
+  platform_.files.AddFile(startup + "\\sub\\Deep.lnk", os::kAttrNormal);
+  platform_.files.AddFile(quarantine + "\\Updater.lnk", os::kAttrNormal, "from an earlier run");
+  platform_.files.failCopy.insert(startup + "\\Broken.lnk");
+  gsGreenListByDefault = "C:\\Users\\Anna\\Startup\\Allowed.lnk|";
+  platform_.files.AddFile(startup + "\\Allowed.lnk", os::kAttrNormal);
+
+  QuarantineStartupFolder(startup, "Startup");
+
+  EXPECT_FALSE(platform_.files.Exists(startup + "\\Updater.lnk"));
+  EXPECT_EQ(platform_.files.Content(quarantine + "\\Updater.lnk"), "link");  // replaced
+  EXPECT_FALSE(platform_.files.Exists(startup + "\\Locked.lnk"));            // read-only goes too
+  EXPECT_EQ(platform_.files.Content(quarantine + "\\Locked.lnk"), "ro");
+  EXPECT_TRUE(platform_.files.Exists(startup + "\\Desktop.INI"));
+  EXPECT_TRUE(platform_.files.Exists(startup + "\\Allowed.lnk"));
+  EXPECT_TRUE(platform_.files.Exists(startup + "\\Broken.lnk"));  // no copy, so it stays
+  EXPECT_FALSE(platform_.files.Exists(quarantine + "\\Broken.lnk"));
+  EXPECT_TRUE(platform_.files.Exists(startup + "\\sub\\Deep.lnk"));
+  EXPECT_FALSE(platform_.files.Exists(quarantine + "\\Desktop.INI"));
+  EXPECT_TRUE(Log().empty());
+  EXPECT_EQ(platform_.files.OpenSearches(), 0u);
+}
+
+TEST_F(ChangeLog, RegistryValuesAreDeletedAndLoggedOnlyWhenGone) {
+  const os::Hive hkcu = os::Hive::CurrentUser;
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  auto& reg = platform_.registry;
+  reg.SetValue(hkcu, run, "", {os::kRegSz, ""});  // unnamed default value without data
+  reg.SetValue(hkcu, run, "Updater", {os::kRegSz, "\"C:\\upd.exe\" /silent"});
+  reg.SetValue(hkcu, run, "Number", {os::kRegDword, std::string(4, '\1')});
+  reg.SetValue(hkcu, run, "Sidebar", {os::kRegSz, "C:\\Program Files\\Windows Sidebar\\sidebar.exe /autoRun"});
+  OpenChangeLog();
+  RemoveRegistryValues(hkcu, run, kSubKindAutoStartDel, "");
+  RemoveRegistryValues(hkcu, run + "\\Missing", kSubKindAutoStartDel, "");
+  CloseChangeLog();
+  EXPECT_EQ(Log(), "\"RegDelete\",\"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\",\"Updater\","
+                   "\"\"\"C:\\upd.exe\"\" /silent\",\"AutoStartDel\",\"\",\"2011-03-15\"\r\n");
+  EXPECT_EQ(EnumRegValues(hkcu, run), (std::vector<std::string>{"", "Number", "Sidebar"}));
+
+  // A default value with text goes; with an empty allowed list the number goes too.
+  reg.SetValue(hkcu, run, "", {os::kRegSz, "C:\\default.exe"});
+  gsGreenListByDefault = "";
+  RemoveRegistryValues(hkcu, run, kSubKindRunOnceDel, "");
+  EXPECT_EQ(EnumRegValues(hkcu, run), std::nullopt);
+}
+
+TEST_F(ChangeLog, AValueThatCannotBeDeletedIsNotLogged) {
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  platform_.registry.SetValue(os::Hive::LocalMachine, run, "Stays", {os::kRegSz, "C:\\x.exe"});
+  platform_.registry.readOnlyKeys.insert(run);
+  OpenChangeLog();
+  RemoveRegistryValues(os::Hive::LocalMachine, run, kSubKindAutoStartDel, "");
+  CloseChangeLog();
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(ChangeLog, EmptyingTheUndoStore) {
+  subDeleteDataSave();  // nothing there: nothing happens, nothing is reported
+  EXPECT_TRUE(platform_.ui.shown.empty());
+
+  const std::string data = std::string(kData) + "\\Kestrow Software\\PC Flinkolo";
+  platform_.files.AddFile(data + "\\Quarantine\\Startup\\a.lnk", os::kAttrReadOnly);
+  platform_.files.AddFile(data + "\\Quarantine\\CommonStartup\\b.lnk");
+  platform_.files.AddFile(data + "\\log.txt", os::kAttrReadOnly, "x");
+  subDeleteDataSave();
+  EXPECT_FALSE(platform_.files.Exists(data + "\\Quarantine\\Startup"));
+  EXPECT_FALSE(platform_.files.Exists(data + "\\Quarantine\\CommonStartup"));
+  EXPECT_FALSE(platform_.files.Exists(data + "\\log.txt"));
+  EXPECT_TRUE(platform_.files.Exists(data + "\\Quarantine"));
+  EXPECT_TRUE(platform_.ui.shown.empty());
+}
+
+TEST_F(ChangeLog, EmptyingStopsAtTheFirstFailure) {
+  const std::string data = std::string(kData) + "\\Kestrow Software\\PC Flinkolo";
+  platform_.files.AddFile(data + "\\Quarantine\\Startup\\a.lnk");
+  platform_.files.AddFile(data + "\\Quarantine\\CommonStartup\\b.lnk");
+  platform_.files.AddFile(data + "\\log.txt", os::kAttrNormal, "x");
+  // A link folder that is not empty on the fake cannot be removed, so the tree stays.
+  platform_.files.AddFolder(data + "\\Quarantine\\CommonStartup\\link\\inner", os::kAttrDirectory);
+  platform_.files.AddFolder(data + "\\Quarantine\\CommonStartup\\link", os::kAttrDirectory | os::kAttrReparsePoint);
+  subDeleteDataSave();
+  ASSERT_EQ(platform_.ui.shown.size(), 1u);
+  EXPECT_TRUE(platform_.ui.shown[0].text.starts_with("Fehler in *subDeleteDataSave: [5] "));
+  EXPECT_TRUE(platform_.files.Exists(data + "\\Quarantine\\Startup\\a.lnk"));  // the work ended there
+  EXPECT_TRUE(platform_.files.Exists(data + "\\log.txt"));
+}
+
+}  // namespace
+}  // namespace flinkolo
