@@ -26,6 +26,8 @@ class UserInterface {
   // LockWindowUpdate with no window.
   virtual void ReleaseWindowUpdateLock() = 0;
   virtual void ResetMousePointer() = 0;
+  // Opens a topic of an HTML help file; a missing file fails silently.
+  virtual void ShowHelp(const std::string& helpFile, int context) = 0;
 };
 
 }  // namespace flinkolo::os

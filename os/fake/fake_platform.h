@@ -187,6 +187,8 @@ class FakeUserInterface : public UserInterface {
   int ShowMessageBox(const std::string& text, const std::string& caption, std::uint32_t style) override;
   void ReleaseWindowUpdateLock() override { ++unlockCalls; }
   void ResetMousePointer() override { ++pointerResets; }
+  void ShowHelp(const std::string& helpFile, int context) override { helpShown.push_back({helpFile, context}); }
+  std::vector<std::pair<std::string, int>> helpShown;
 
   struct Shown {
     std::string text;

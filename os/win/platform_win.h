@@ -103,6 +103,7 @@ class WinUserInterface : public UserInterface {
   int ShowMessageBox(const std::string& text, const std::string& caption, std::uint32_t style) override;
   void ReleaseWindowUpdateLock() override;
   void ResetMousePointer() override;
+  void ShowHelp(const std::string& helpFile, int context) override;
 };
 
 // All ports, installed as the current platform while the object lives.

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <htmlhelp.h>
 
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
@@ -13,5 +14,9 @@ int WinUserInterface::ShowMessageBox(const std::string& text, const std::string&
 void WinUserInterface::ReleaseWindowUpdateLock() { LockWindowUpdate(nullptr); }
 
 void WinUserInterface::ResetMousePointer() { SetCursor(LoadCursorW(nullptr, IDC_ARROW)); }
+
+void WinUserInterface::ShowHelp(const std::string& helpFile, int context) {
+  HtmlHelpA(GetDesktopWindow(), ToAnsi(helpFile).c_str(), HH_HELP_CONTEXT, static_cast<DWORD_PTR>(context));
+}
 
 }  // namespace flinkolo::os::win

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "os/fake/fake_platform.h"
+#include "wizard/optimizer_wizard.h"
+
+namespace flinkolo {
+namespace {
+
+class FakeView : public WizardView {
+ public:
+  void ShowPage(int page) override { shown.push_back(page); }
+  void SetButton(WizardButton b, const ButtonState& state) override { buttons[static_cast<int>(b)] = state; }
+  void SetBusyPointer(bool busy) override { pointerBusy = busy; }
+  void FillStepList() override { ++fills; }
+  bool IsStepTicked(const std::string& code) override { return ticked.count(code) != 0; }
+  void FocusNextButton() override { focus = "cmdNext"; }
+  void FocusEndProcessesOption() override {
+    if (shown.back() == kPageEndProcesses) focus = "optProcesses";
+  }
+  void FocusAllowedProgramsOption() override {
+    if (shown.back() == kPageAllowedPrograms) focus = "optPrograms";
+  }
+
+  std::vector<int> shown;
+  ButtonState buttons[3];
+  bool pointerBusy = false;
+  int fills = 0;
+  std::set<std::string> ticked;
+  std::string focus;
+};
+
+class FakeWork : public WizardWork {
+ public:
+  OptimizerWizard* wizard = nullptr;
+  void StartRun(bool fromEndProcessesPage) override {
+    calls.push_back(fromEndProcessesPage ? "run(20)" : "run(5)");
+    if (declineEndProcesses && fromEndProcessesPage) return;  // "No": the page stays
+    if (cancelRun) {
+      wizard->closedByRun = true;
+      return;
+    }
+    wizard->miAktStep = kPageProgress;
+    wizard->SubShowStep();
+    wizard->subArrangeStep();
+    wizard->mblnChangesMade = true;
+    wizard->miAktStep = kPageTransit;
+  }
+  void subSaveGreenList() override { calls.push_back("subSaveGreenList"); }
+  void subGetTheProgramsBack() override { calls.push_back("subGetTheProgramsBack"); }
+  void subUninstallPrograms(bool fromRegistry) override {
+    calls.push_back(fromRegistry ? "uninstall(true)" : "uninstall(false)");
+  }
+  void subDefrag() override { calls.push_back("subDefrag"); }
+  void CreateDefragTask() override { calls.push_back("CreateDefragTask"); }
+  DefragChoice SelectedDefragChoice() override { return defrag; }
+  void ArrangePageControls(int page) override { calls.push_back("arrange(" + std::to_string(page) + ")"); }
+  void RestartWindows() override { calls.push_back("restart"); }
+
+  std::vector<std::string> calls;
+  bool declineEndProcesses = false;
+  bool cancelRun = false;
+  DefragChoice defrag = DefragChoice::NotNow;
+};
+
+class WizardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    work_.wizard = &wizard_;
+    form_.onLoad = [this] { wizard_.Load(); };
+  }
+  void TearDown() override { ResetProgramState(); }
+  void UseWindows(const os::OsVersion& version) { platform_.system.version = version; }
+  // Clicks Next until page 200 or until the page stops changing; returns the pages shown.
+  std::vector<int> ClickThrough() {
+    std::vector<int> pages{wizard_.miAktStep};
+    for (int i = 0; i < 20 && wizard_.miAktStep != kPageFinished; ++i) {
+      const int before = wizard_.miAktStep;
+      wizard_.cmdNext_Click();
+      if (wizard_.miAktStep == before) break;
+      pages.push_back(wizard_.miAktStep);
+    }
+    return pages;
+  }
+  ButtonState Button(WizardButton b) { return view_.buttons[static_cast<int>(b)]; }
+
+  os::fake::FakePlatform platform_;
+  FakeView view_;
+  FakeWork work_;
+  os::fake::FakeForm form_{"frmAssistentOptimizer"};
+  OptimizerWizard wizard_{view_, work_, form_};
+};
+
+const os::OsVersion kWindows7{2, 6, 1, 7601, "Service Pack 1", 0, 1};
+const os::OsVersion kWindowsXp{2, 5, 1, 2600, "Service Pack 3", 0x100, 1};
+
+TEST_F(WizardTest, QuickOptimizationPageSequences) {
+  struct {
+    os::OsVersion version;
+    DefragChoice defrag;
+    std::vector<int> pages;
+  } cases[] = {
+      {kWindows7, DefragChoice::NotNow, {10, 20, 120, 130, 132, 140, 200}},
+      {kWindowsXp, DefragChoice::NotNow, {10, 20, 130, 132, 140, 200}},
+      {kWindows7, DefragChoice::Now, {10, 20, 120, 130, 132, 140, 200}},
+  };
+  for (const auto& c : cases) {
+    ResetProgramState();
+    UseWindows(c.version);
+    work_.calls.clear();
+    work_.defrag = c.defrag;
+    form_.loaded = false;
+    form_.Load();
+    EXPECT_EQ(ClickThrough(), c.pages);
+  }
+  EXPECT_EQ(work_.calls, (std::vector<std::string>{"run(20)", "arrange(120)", "arrange(130)", "subSaveGreenList",
+                                                   "uninstall(false)", "arrange(140)", "subDefrag"}));
+  EXPECT_EQ(view_.shown.end()[-2], kPageDefragRunning);  // shown while the defragmentation runs
+}
+
+TEST_F(WizardTest, ManualPageSequences) {
+  struct {
+    const char* name;
+    os::OsVersion version;
+    std::set<std::string> ticked;
+    std::vector<int> pages;
+  } cases[] = {
+      {"nothing ticked", kWindows7, {}, {5, 200}},
+      {"nothing ticked, XP", kWindowsXp, {}, {5, 200}},
+      {"everything", kWindows7, {"endp", "deas", "wifu", "deau", "unin", "defr"}, {5, 20, 120, 130, 132, 140, 200}},
+      {"everything, XP", kWindowsXp, {"endp", "wifu", "deau", "unin", "defr"}, {5, 20, 130, 132, 140, 200}},
+      {"functions and defrag", kWindows7, {"wifu", "defr"}, {5, 120, 140, 200}},
+      {"autostart only", kWindows7, {"deau"}, {5, 130, 200}},
+  };
+  for (const auto& c : cases) {
+    ResetProgramState();
+    UseWindows(c.version);
+    work_.calls.clear();
+    form_.loaded = false;
+    wizard_.subStartInManualMode();
+    view_.ticked = c.ticked;
+    EXPECT_EQ(ClickThrough(), c.pages) << c.name;
+  }
+  // Without "unin" the page is passed by through its own action, which finds nothing to uninstall.
+  EXPECT_EQ(work_.calls, (std::vector<std::string>{"run(5)", "arrange(130)", "subSaveGreenList", "uninstall(false)"}));
+}
+
+TEST_F(WizardTest, ManualModePreparesTheStepList) {
+  wizard_.subStartInManualMode();
+  EXPECT_TRUE(form_.loaded);
+  EXPECT_TRUE(wizard_.mblnManualStepMode);
+  EXPECT_EQ(wizard_.miAktStep, kPageSelectSteps);
+  EXPECT_EQ(view_.shown.back(), kPageSelectSteps);
+  EXPECT_EQ(view_.fills, 1);
+  EXPECT_FALSE(view_.pointerBusy);
+  EXPECT_FALSE(wizard_.ToDo("endp"));
+  view_.ticked = {"endp"};
+  EXPECT_TRUE(wizard_.ToDo("endp"));
+  // The automatic mode does every step.
+  form_.loaded = false;
+  form_.Load();
+  EXPECT_TRUE(wizard_.ToDo("defr"));
+  EXPECT_EQ(kStepCodes.size(), 9u);
+  EXPECT_STREQ(kStepCodes[5].code, "dest");
+}
+
+TEST_F(WizardTest, ButtonsPerPageKeepCaptionsAPageDoesNotSet) {
+  form_.Load();
+  EXPECT_EQ(Button(WizardButton::Next).caption, ">> Weiter...");
+  EXPECT_FALSE(Button(WizardButton::Back).enabled);
+  EXPECT_EQ(Button(WizardButton::Close).caption, "Schliessen");
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(Button(WizardButton::Next).caption, "Optimierung starten");
+  EXPECT_TRUE(Button(WizardButton::Back).enabled);
+  EXPECT_EQ(view_.focus, "optProcesses");
+
+  wizard_.miAktStep = kPageProgress;
+  wizard_.subArrangeStep();
+  EXPECT_EQ(Button(WizardButton::Close).caption, "Abbrechen");
+  EXPECT_FALSE(Button(WizardButton::Next).enabled);
+  EXPECT_FALSE(Button(WizardButton::Back).enabled);
+  wizard_.miAktStep = kPageDefrag;  // "Abbrechen" stays until page 110
+  wizard_.subArrangeStep();
+  EXPECT_EQ(Button(WizardButton::Close).caption, "Abbrechen");
+  EXPECT_TRUE(Button(WizardButton::Back).enabled);
+  wizard_.miAktStep = kPageTransit;
+  wizard_.subArrangeStep();
+  EXPECT_EQ(Button(WizardButton::Close).caption, "Schliessen");
+  EXPECT_TRUE(Button(WizardButton::Next).enabled);
+  wizard_.miAktStep = kPageFinished;
+  wizard_.subArrangeStep();
+  EXPECT_EQ(Button(WizardButton::Next).caption, "PC neustarten");
+  EXPECT_FALSE(Button(WizardButton::Back).enabled);
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(work_.calls.back(), "restart");
+}
+
+TEST_F(WizardTest, BackOnEveryPage) {
+  struct {
+    int page;
+    std::set<std::string> ticked;
+    int expected;
+  } cases[] = {
+      {5, {}, 5},        {10, {}, 10},      {20, {}, 10},      {100, {}, 100},         {120, {}, 120},
+      {130, {}, 120},    {132, {"deau"}, 130}, {132, {}, 120}, {140, {"unin"}, 132},   {140, {}, 140},
+      {150, {}, 150},    {200, {}, 200},
+  };
+  for (const auto& c : cases) {
+    wizard_.mblnManualStepMode = true;
+    view_.ticked = c.ticked;
+    view_.ticked.insert("wifu");
+    wizard_.miAktStep = c.page;
+    wizard_.cmdBack_Click();
+    EXPECT_EQ(wizard_.miAktStep, c.expected) << "Back on page " << c.page;
+  }
+}
+
+TEST_F(WizardTest, DecliningTheEndProcessesQuestionStaysOnPage20) {
+  form_.Load();
+  wizard_.cmdNext_Click();
+  work_.declineEndProcesses = true;
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(wizard_.miAktStep, kPageEndProcesses);
+  EXPECT_EQ(view_.shown.back(), kPageEndProcesses);
+}
+
+TEST_F(WizardTest, LaterDefragmentationCreatesTheTask) {
+  form_.Load();
+  work_.defrag = DefragChoice::Later;
+  ClickThrough();
+  EXPECT_EQ(work_.calls.back(), "CreateDefragTask");
+  EXPECT_EQ(wizard_.miAktStep, kPageFinished);
+}
+
+TEST_F(WizardTest, ACancelledRunEndsTheNextHandler) {
+  form_.Load();
+  wizard_.cmdNext_Click();
+  work_.cancelRun = true;
+  const auto shownBefore = view_.shown.size();
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(view_.shown.size(), shownBefore);
+}
+
+TEST_F(WizardTest, CloseQuestions) {
+  form_.Load();
+  // During the work: refused; Yes sets the cancel flag, No lets the work go on.
+  wizard_.mblnWorkInProgress = true;
+  platform_.ui.answers = {os::kIdNo, os::kIdYes};
+  EXPECT_FALSE(wizard_.QueryUnload(CloseSource::CloseButton));
+  EXPECT_FALSE(gblnCancel);
+  EXPECT_FALSE(wizard_.QueryUnload(CloseSource::CloseButton));
+  EXPECT_TRUE(gblnCancel);
+  EXPECT_TRUE(view_.pointerBusy);
+  EXPECT_EQ(platform_.ui.shown[0].text, "Wollen Sie wirklich abbrechen?");
+  EXPECT_EQ(platform_.ui.shown[0].style, os::kMbYesNo | os::kMbIconWarning);
+  EXPECT_TRUE(form_.alphas.empty());  // a refused close does not fade
+  wizard_.mblnWorkInProgress = false;
+
+  gblnCancel = false;
+  wizard_.mblnDefragRunning = true;
+  platform_.ui.answers = {os::kIdYes};
+  EXPECT_FALSE(wizard_.QueryUnload(CloseSource::CloseBox));
+  EXPECT_TRUE(gblnCancel);
+  EXPECT_EQ(platform_.ui.shown.back().text, "Wollen Sie die Defragmentierung wirklich abbrechen?");
+  wizard_.mblnDefragRunning = false;
+
+  // After processes were ended: the close box asks for the restart, cmdClose does not.
+  gblnRestartRequired = true;
+  const auto asked = platform_.ui.shown.size();
+  EXPECT_TRUE(wizard_.QueryUnload(CloseSource::CloseButton));
+  EXPECT_EQ(platform_.ui.shown.size(), asked);
+  EXPECT_EQ(form_.alphas.size(), 6u);
+  platform_.ui.answers = {os::kIdYes};
+  EXPECT_TRUE(wizard_.QueryUnload(CloseSource::CloseBox));
+  ASSERT_EQ(platform_.ui.shown.size(), asked + 1);
+  EXPECT_EQ(platform_.ui.shown.back().caption, "Neustart erforderlich");
+  EXPECT_EQ(platform_.ui.shown.back().text,
+            "Sie müssen den Computer neustarten, damit die Änderungen aktiv werden! Möchten Sie den Neustart jetzt "
+            "vornehmen?");
+  EXPECT_EQ(work_.calls.back(), "restart");
+  EXPECT_TRUE(wizard_.QueryUnload(CloseSource::Program));
+  EXPECT_EQ(platform_.ui.shown.size(), asked + 1);
+}
+
+TEST_F(WizardTest, UnloadRegistersTheStatisticsStartAndGivesProgramsBack) {
+  form_.Load();
+  wizard_.miAktStep = kPageAllowedPrograms;
+  wizard_.mblnChangesMade = true;
+  wizard_.Unload();
+  EXPECT_EQ(work_.calls, (std::vector<std::string>{"subSaveGreenList", "subGetTheProgramsBack"}));
+  EXPECT_EQ(platform_.tasks.tasks["\\PC Flinkolo"].definition.actions.at(0).arguments, "/stat");
+
+  work_.calls.clear();
+  platform_.tasks.tasks.clear();
+  wizard_.miAktStep = kPageFinished;
+  wizard_.mblnChangesMade = false;
+  wizard_.Unload();
+  EXPECT_EQ(work_.calls, (std::vector<std::string>{"subGetTheProgramsBack"}));
+  EXPECT_TRUE(platform_.tasks.tasks.empty());
+}
+
+TEST_F(WizardTest, HelpTopicsAndF1) {
+  form_.Load();
+  wizard_.KeyDown(112);
+  wizard_.miAktStep = kPageAllowedPrograms;
+  wizard_.KeyDown(112);
+  wizard_.KeyDown(113);  // F2 does nothing
+  wizard_.subStartInManualMode();
+  wizard_.cmdInfo_Click();
+  const std::string file = "C:\\Program Files\\Kestrow Software\\PC Flinkolo\\help\\pcflinkolo.chm";
+  EXPECT_EQ(platform_.ui.helpShown,
+            (std::vector<std::pair<std::string, int>>{{file, 105}, {file, 111}, {file, 103}}));
+}
+
+TEST(ListSort, HeaderClicksAlternateOnTheSameColumn) {
+  ListSortState sort;
+  sort.HeaderClicked(0);
+  EXPECT_EQ(sort.column(), 0);
+  EXPECT_FALSE(sort.descending());
+  sort.HeaderClicked(0);
+  EXPECT_TRUE(sort.descending());
+  sort.HeaderClicked(1);  // another column keeps the order
+  EXPECT_EQ(sort.column(), 1);
+  EXPECT_TRUE(sort.descending());
+  sort.HeaderClicked(1);
+  EXPECT_FALSE(sort.descending());
+}
+
+}  // namespace
+}  // namespace flinkolo

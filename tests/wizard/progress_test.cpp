@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/program_state.h"
+#include "os/fake/fake_platform.h"
+#include "wizard/progress.h"
+
+namespace flinkolo {
+namespace {
+
+// The progress page as plain data: line elements with top, text, icon and visibility.
+class FakeProgressPage : public ProgressPage {
+ public:
+  struct Line {
+    int top = 2040;
+    std::string text;
+    StatusIcon icon = StatusIcon::None;
+    bool visible = false;
+  };
+  FakeProgressPage() : detail(6135, 100) { lines[1] = {2040, "Beenden: ", StatusIcon::None, true}; }
+
+  void SetTaskDescription(const std::string& text) override { task = text; }
+  int HighestLine() const override { return lines.rbegin()->first; }
+  void CreateLine(int n) override {
+    if (!lines.count(n)) lines[n] = {lines[1].top, "", StatusIcon::None, false};
+  }
+  int LineTop(int n) const override { return lines.at(n).top; }
+  int LineHeight(int) const override { return 375; }
+  void PlaceAndShowLine(int n, int top) override {
+    lines[n].top = top;
+    lines[n].visible = true;
+  }
+  void SetLineText(int n, const std::string& text) override { lines[n].text = text; }
+  void SetLineIcon(int n, StatusIcon icon) override { lines[n].icon = icon; }
+  void PlaceDetail(int top) override { detailTop = top; }
+  void ShowDetail(bool visible) override { detailVisible = visible; }
+  os::Label& Detail() override { return detail; }
+  void ShowBar(bool visible) override { bar = visible; }
+
+  std::string task = "Laufende Prozesse beenden.";
+  std::map<int, Line> lines;
+  os::fake::FakeLabel detail;  // 61 characters fit
+  int detailTop = 2400;
+  bool detailVisible = true;
+  bool bar = false;
+};
+
+class Wizard : public os::fake::FakeForm, public ProgressHost {
+ public:
+  Wizard() : FakeForm("frmAssistentOptimizer") {}
+  ProgressPage& progressPage() override { return page; }
+  FakeProgressPage page;
+};
+
+class ReportProgressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    intLastLine = 0;
+    gfrmCurrentWizard = &wizard_;
+  }
+  void TearDown() override { ResetProgramState(); }
+  FakeProgressPage& page() { return wizard_.page; }
+  os::fake::FakePlatform platform_;
+  Wizard wizard_;
+};
+
+TEST_F(ReportProgressTest, LinesGrowUnderEachOtherWithIconsAndOneSecondEach) {
+  ReportProgress("Dienste", 0, "", "", true);
+  EXPECT_EQ(page().task, "Dienste");
+  EXPECT_EQ(page().lines[1].text, "");
+  EXPECT_TRUE(page().bar);
+  EXPECT_EQ(platform_.clock.nowMs, 0u);
+
+  ReportProgress("", 1, "Dienst A", "", false);
+  ReportProgress("", 2, "Dienst B", "", false);
+  ReportProgress("", 3, "Dienst C", "", false);
+  EXPECT_FALSE(page().bar);
+  EXPECT_EQ(platform_.clock.nowMs, 3000u);
+  EXPECT_EQ(page().lines[2].top, 2040 + 375);
+  EXPECT_EQ(page().lines[3].top, 2040 + 2 * 375);
+  EXPECT_EQ(page().lines[1].icon, StatusIcon::Ok);
+  EXPECT_EQ(page().lines[2].icon, StatusIcon::Ok);
+  EXPECT_EQ(page().lines[3].icon, StatusIcon::This);
+  EXPECT_EQ(page().lines[3].text, "Dienst C");
+  EXPECT_TRUE(page().lines[3].visible);
+  EXPECT_EQ(page().detailTop, 2040 + 3 * 375);
+  EXPECT_TRUE(page().detailVisible);
+  EXPECT_EQ(platform_.clock.doEventsCalls, 4);
+  EXPECT_EQ(intLastLine, 3);
+}
+
+TEST_F(ReportProgressTest, SameLineChangesOnlyTheDetailWithoutPause) {
+  ReportProgress("Prozesse", 0, "", "", false);
+  ReportProgress("", 1, "Beenden:", "", false);
+  const auto afterLine = platform_.clock.nowMs;
+  ReportProgress("", 1, "", "notepad.exe", false);
+  EXPECT_EQ(platform_.clock.nowMs, afterLine);
+  EXPECT_EQ(page().detail.caption, "notepad.exe");
+  EXPECT_EQ(page().lines[1].text, "Beenden:");
+  // Too wide: cut from the left behind "..".
+  ReportProgress("", 1, "", "C:\\" + std::string(100, 'x') + "\\ende.exe", false);
+  EXPECT_EQ(page().detail.caption, ".." + std::string(50, 'x') + "\\ende.exe");
+}
+
+TEST_F(ReportProgressTest, ATitleClearsAllLinesButKeepsThemWhereTheyAre) {
+  ReportProgress("", 1, "eins", "", false);
+  ReportProgress("", 2, "zwei", "", false);
+  ReportProgress("Neue Aufgabe", 0, "", "", false);
+  EXPECT_EQ(page().lines[1].text, "");
+  EXPECT_EQ(page().lines[2].text, "");
+  EXPECT_EQ(page().lines[2].icon, StatusIcon::None);
+  EXPECT_TRUE(page().lines[2].visible);
+  EXPECT_EQ(page().lines[2].top, 2040 + 375);
+  // Line 0 after a line: the detail line is emptied in place and shown, no pause.
+  const auto before = platform_.clock.nowMs;
+  EXPECT_EQ(page().detail.caption, "");
+  EXPECT_EQ(platform_.clock.nowMs, before);
+  // The next task reuses the elements.
+  ReportProgress("", 1, "wieder eins", "", false);
+  EXPECT_EQ(page().lines[1].icon, StatusIcon::This);
+  EXPECT_EQ(page().lines.size(), 2u);
+}
+
+TEST_F(ReportProgressTest, EmptyLineTextEmptiesANewLine) {
+  ReportProgress("", 1, "eins", "", false);
+  page().lines[2] = {9999, "alt", StatusIcon::Ok, false};
+  ReportProgress("", 2, "", "", false);
+  EXPECT_EQ(page().lines[2].text, "");
+  EXPECT_EQ(page().lines[2].icon, StatusIcon::None);
+  EXPECT_EQ(page().lines[2].top, 2040 + 375);  // an existing element is moved, not created again
+}
+
+TEST_F(ReportProgressTest, RestoreModePrefixesTitlesOnly) {
+  gblnRestoreMode = true;
+  ReportProgress("Dienste", 0, "", "", false);
+  EXPECT_EQ(page().task, "Rückgängig: Dienste");
+  ReportProgress("", 1, "Dienst", "", false);
+  EXPECT_EQ(page().task, "Rückgängig: Dienste");
+  gblnRestoreMode = false;
+  ReportProgress("Dienste", 0, "", "", false);
+  EXPECT_EQ(page().task, "Dienste");
+}
+
+TEST_F(ReportProgressTest, WithoutAWizardOnlyPacingAndEventsRemain) {
+  gfrmCurrentWizard = nullptr;
+  ReportProgress("Titel", 1, "Zeile", "Detail", true);
+  EXPECT_EQ(platform_.clock.nowMs, 1000u);
+  EXPECT_EQ(platform_.clock.doEventsCalls, 1);
+  EXPECT_EQ(intLastLine, 1);
+}
+
+}  // namespace
+}  // namespace flinkolo
