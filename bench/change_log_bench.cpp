@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 
 #include "core/program_state.h"
 #include "engine/change_log.h"
@@ -91,13 +90,13 @@ int main() {
 
   start = std::chrono::steady_clock::now();
   std::ifstream raw(path, std::ios::binary);
-  std::stringstream all;
-  all << raw.rdbuf();
+  std::string all(std::filesystem::file_size(path), '\0');
+  raw.read(all.data(), static_cast<std::streamsize>(all.size()));
   const double rawRead = Seconds(start);
 
   std::printf("append: %d lines in %.3f s = %.0f lines/s\n", kLines, append, kLines / append);
   std::printf("read:   %d lines in %.3f s = %.0f lines/s\n", read, parse, read / parse);
-  std::printf("raw:    %zu bytes in %.3f s\n", all.str().size(), rawRead);
+  std::printf("raw:    %zu bytes in %.3f s\n", all.size(), rawRead);
   std::filesystem::remove(path);
   return read == kLines ? 0 : 1;
 }
