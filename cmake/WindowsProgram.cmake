@@ -1,12 +1,13 @@
 # The Windows program and the tests of its Windows side, run under Wine.
 
-set(FLINKOLO_WIN_LIBS ole32 oleaut32 uuid taskschd shell32 version advapi32 comctl32 gdi32 user32)
+set(FLINKOLO_WIN_LIBS htmlhelp gdiplus ole32 oleaut32 uuid taskschd shell32 version advapi32 comctl32 gdi32 user32)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 add_library(flinkolo_win STATIC
   os/win/clock_win.cpp
   os/win/files_win.cpp
   os/win/form_win.cpp
+  os/win/pictures_win.cpp
   os/win/platform_win.cpp
   os/win/registry_win.cpp
   os/win/shell_win.cpp
@@ -18,6 +19,15 @@ add_library(flinkolo_win STATIC
   os/win/version_resources_win.cpp
 )
 target_link_libraries(flinkolo_win PUBLIC flinkolo_core ${FLINKOLO_WIN_LIBS})
+
+# The windows of the program.
+add_library(flinkolo_windows STATIC
+  windows/main_window_win.cpp
+  wizard/optimizer_wizard_win.cpp
+  wizard/progress_page_win.cpp
+)
+target_link_libraries(flinkolo_windows PUBLIC flinkolo_win)
+target_compile_options(flinkolo_windows PRIVATE ${FLINKOLO_WARNINGS})
 target_compile_options(flinkolo_win PRIVATE ${FLINKOLO_WARNINGS})
 target_compile_definitions(flinkolo_win PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 UNICODE _UNICODE)
 target_compile_definitions(flinkolo_core PUBLIC NOMINMAX)
@@ -28,10 +38,12 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_BINARY_DIR}/generated -I${CMAKE_
 
 add_executable(pcflinkolo WIN32
   windows/app_win.cpp
-  windows/main_window_win.cpp
   resources/pcflinkolo.rc
 )
-target_link_libraries(pcflinkolo PRIVATE flinkolo_win)
+target_link_libraries(pcflinkolo PRIVATE flinkolo_windows)
+# The pictures folder lies next to the program.
+add_custom_command(TARGET pcflinkolo POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources/pictures $<TARGET_FILE_DIR:pcflinkolo>/pictures)
 target_compile_options(pcflinkolo PRIVATE ${FLINKOLO_WARNINGS})
 set_source_files_properties(resources/pcflinkolo.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/pcflinkolo.ico;${CMAKE_SOURCE_DIR}/resources/pcflinkolo.manifest")
@@ -53,8 +65,9 @@ add_executable(flinkolo_win_tests
   tests/os/win/form_win_test.cpp
   tests/os/win/system_win_test.cpp
   tests/os/win/tasks_win_test.cpp
+  tests/wizard/win/optimizer_wizard_win_test.cpp
 )
-target_link_libraries(flinkolo_win_tests PRIVATE flinkolo_win flinkolo_fake GTest::gtest_main)
+target_link_libraries(flinkolo_win_tests PRIVATE flinkolo_windows flinkolo_fake GTest::gtest_main)
 target_compile_options(flinkolo_win_tests PRIVATE ${FLINKOLO_WARNINGS})
 
 # Every Windows test runs in a copy of a template Wine prefix, made once per test run

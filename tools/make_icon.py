@@ -82,11 +82,17 @@ def png_entry(size):
     rows = render(size, samples=2)
     raw = b"".join(b"\x00" + b"".join(bytes(px) for px in row) for row in rows)
 
+    return encode_png(size, size, raw)
+
+
+def encode_png(width, height, raw_rgba_rows):
+    """A PNG of RGBA rows, each row already led by its filter byte 0."""
+
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw_rgba_rows, 9)) + chunk(b"IEND", b""))
 
 
 def main(out):

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "os/win/form_win.h"
 #include "os/win/platform_win.h"
 
 namespace flinkolo::os::win {
@@ -24,6 +25,11 @@ std::int64_t WinClock::LocalSeconds() {
 void WinClock::DoEvents() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // A window with key preview sees keys before its focused control does.
+    if (message.message == WM_KEYDOWN) {
+      Win32Form* form = Win32Form::FromHwnd(GetAncestor(message.hwnd, GA_ROOT));
+      if (form && form->PreviewKey(static_cast<int>(message.wParam))) continue;
+    }
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

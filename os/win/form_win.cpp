@@ -65,7 +65,7 @@ void Win32Form::Load() {
   const int dpi = ScreenDpi();
   const auto px = [dpi](int twips) { return MulDiv(twips, dpi, kTwipsPerInch); };
   window_.reset(CreateWindowExW(0, className_.c_str(), Widen(caption_).c_str(),
-                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+                                FrameStyle(),
                                 px(designBounds_.left), px(designBounds_.top), px(designBounds_.width),
                                 px(designBounds_.height), nullptr, nullptr, instance, this));
   if (!window_) return;
@@ -92,6 +92,12 @@ void Win32Form::Hide() {
 
 void Win32Form::Close() {
   if (window_) SendMessageW(window_.get(), WM_CLOSE, 0, 0);
+}
+
+Win32Form* Win32Form::FromHwnd(HWND window) {
+  if (!window || GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&Win32Form::WindowProc))
+    return nullptr;
+  return reinterpret_cast<Win32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 int Win32Form::TwipsToPixels(int twips) const { return MulDiv(twips, DpiOf(window_.get()), kTwipsPerInch); }
@@ -158,6 +164,49 @@ LRESULT CALLBACK Win32Form::WindowProc(HWND window, UINT message, WPARAM wParam,
     // Nothing may leave a window procedure; the message counts as handled.
     return 0;
   }
+}
+
+namespace {
+
+LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_DRAWITEM:
+      return SendMessageW(GetAncestor(panel, GA_ROOT), message, wParam, lParam);
+    case WM_ERASEBKGND: {
+      RECT r{};
+      GetClientRect(panel, &r);
+      const HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(panel, GWLP_USERDATA)));
+      FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
+      DeleteObject(brush);
+      return 1;
+    }
+    default:
+      return DefWindowProcW(panel, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+HWND CreatePanel(HWND parent, int x, int y, int width, int height, COLORREF background) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW panelClass{};
+  panelClass.cbSize = sizeof panelClass;
+  if (!GetClassInfoExW(instance, L"FlinkoloPanel", &panelClass)) {
+    panelClass.cbSize = sizeof panelClass;
+    panelClass.lpfnWndProc = &PanelProc;
+    panelClass.hInstance = instance;
+    panelClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    panelClass.lpszClassName = L"FlinkoloPanel";
+    RegisterClassExW(&panelClass);
+  }
+  const HWND panel = CreateWindowExW(WS_EX_CONTROLPARENT, L"FlinkoloPanel", L"", WS_CHILD | WS_CLIPCHILDREN, x, y,
+                                     width, height, parent, nullptr, instance, nullptr);
+  if (panel) SetWindowLongPtrW(panel, GWLP_USERDATA, static_cast<LONG_PTR>(background));
+  return panel;
 }
 
 int Win32Label::Width() const {

@@ -32,6 +32,10 @@ class Win32Form : public Form {
 
   HWND hwnd() const { return window_.get(); }
   int TwipsToPixels(int twips) const;
+  // The form a top-level window belongs to, or null.
+  static Win32Form* FromHwnd(HWND window);
+  // Keys reach the form before the focused control; true when the form handled the key.
+  virtual bool PreviewKey(int /*keyCode*/) { return false; }
 
  protected:
   // The load handler: controls are made here.
@@ -42,6 +46,8 @@ class Win32Form : public Form {
   // Every other message; the default goes to DefWindowProc. The window handle is
   // passed because messages arrive before CreateWindowEx has returned it.
   virtual LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Window styles of the frame; a fixed dialog frame by default.
+  virtual DWORD FrameStyle() const { return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
@@ -67,5 +73,10 @@ class Win32Label : public Label {
 };
 
 std::string WindowText(HWND window);
+
+// A borderless child window that groups controls (a page of a wizard): it paints its
+// background in the given colour and hands every notification of its controls on to
+// the top-level window.
+HWND CreatePanel(HWND parent, int x, int y, int width, int height, COLORREF background);
 
 }  // namespace flinkolo::os::win

@@ -79,6 +79,11 @@ struct HfontTraits {
   static Type invalid() { return nullptr; }
   static void close(Type h) { DeleteObject(h); }
 };
+struct HbitmapTraits {
+  using Type = HBITMAP;
+  static Type invalid() { return nullptr; }
+  static void close(Type h) { DeleteObject(h); }
+};
 struct HiconTraits {
   using Type = HICON;
   static Type invalid() { return nullptr; }
@@ -93,5 +98,6 @@ using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueHwnd = UniqueHandle<HwndTraits>;
 using UniqueHfont = UniqueHandle<HfontTraits>;
 using UniqueHicon = UniqueHandle<HiconTraits>;
+using UniqueHbitmap = UniqueHandle<HbitmapTraits>;
 
 }  // namespace flinkolo::os::win

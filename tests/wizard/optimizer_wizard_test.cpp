@@ -48,6 +48,8 @@ class FakeWork : public WizardWork {
     wizard->subArrangeStep();
     wizard->mblnChangesMade = true;
     wizard->miAktStep = kPageTransit;
+    wizard->SubShowStep();
+    wizard->subArrangeStep();
   }
   void subSaveGreenList() override { calls.push_back("subSaveGreenList"); }
   void subGetTheProgramsBack() override { calls.push_back("subGetTheProgramsBack"); }

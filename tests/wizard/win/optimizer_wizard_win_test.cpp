@@ -1,0 +1,186 @@
+// The real wizard window under Wine, driven through its buttons and lists; time and
+// message boxes are fakes, everything else is Windows.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include "core/loaded_forms.h"
+#include "core/program_state.h"
+#include "os/fake/fake_platform.h"
+#include "os/win/platform_win.h"
+#include "os/win/text_win.h"
+#include "wizard/default_work.h"
+#include "wizard/optimizer_wizard_win.h"
+#include "wizard/progress.h"
+
+namespace flinkolo {
+namespace {
+
+class RecordingWork : public DefaultWizardWork {
+ public:
+  OptimizerWizard* wizard = nullptr;
+  int runs = 0;
+  // The run shows the progress page and ends by showing the transit page, as the optimization does.
+  void StartRun(bool) override {
+    ++runs;
+    wizard->miAktStep = kPageProgress;
+    wizard->SubShowStep();
+    wizard->subArrangeStep();
+    wizard->miAktStep = kPageTransit;
+    wizard->SubShowStep();
+    wizard->subArrangeStep();
+  }
+  void RestartWindows() override { ++restarts; }
+  int restarts = 0;
+};
+
+class WindowsWizard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    intLastLine = 0;
+    os::Platform ports{&win_.registry, &win_.files, &win_.system, &win_.shell, &win_.versions,
+                       &win_.tasks,    &win_.shutdown, &clock_, &ui_};
+    os::Install(ports);
+    work_.wizard = &wizard_.logic();
+  }
+  void TearDown() override {
+    if (wizard_.IsLoaded()) wizard_.Close();
+    ResetProgramState();
+  }
+  void Click(WizardButton which) { SendMessageW(wizard_.button(which), BM_CLICK, 0, 0); }
+  int VisiblePage() {
+    int visible = 0, count = 0;
+    for (int page : kWizardPages)
+      if (IsWindowVisible(wizard_.frameStep(page))) {
+        visible = page;
+        ++count;
+      }
+    return count == 1 ? visible : -count;
+  }
+  std::string Caption(WizardButton which) { return os::win::WindowText(wizard_.button(which)); }
+
+  os::win::WindowsPlatform win_;
+  os::fake::FakeClock clock_;
+  os::fake::FakeUserInterface ui_{clock_};
+  RecordingWork work_;
+  frmAssistentOptimizer wizard_{work_};
+};
+
+TEST_F(WindowsWizard, QuickOptimizationThroughTheButtons) {
+  wizard_.Show(nullptr);
+  EXPECT_EQ(os::win::WindowText(wizard_.hwnd()), "PC Flinkolo");
+  EXPECT_EQ(VisiblePage(), kPageQuick);
+  EXPECT_EQ(Caption(WizardButton::Next), ">> Weiter...");
+  EXPECT_FALSE(IsWindowEnabled(wizard_.button(WizardButton::Back)));
+
+  Click(WizardButton::Next);
+  EXPECT_EQ(VisiblePage(), kPageEndProcesses);
+  EXPECT_EQ(Caption(WizardButton::Next), "Optimierung starten");
+  Click(WizardButton::Back);
+  EXPECT_EQ(VisiblePage(), kPageQuick);
+  Click(WizardButton::Next);
+  Click(WizardButton::Next);  // the run, then on past the transit page (Windows 7: the functions page)
+  EXPECT_EQ(work_.runs, 1);
+  EXPECT_EQ(VisiblePage(), kPageWindowsFunctions);
+  EXPECT_EQ(Caption(WizardButton::Close), "Schliessen");
+  for (int page : {kPageAllowedPrograms, kPageUninstall, kPageDefrag, kPageFinished}) {
+    Click(WizardButton::Next);
+    EXPECT_EQ(VisiblePage(), page);
+  }
+  EXPECT_EQ(Caption(WizardButton::Next), "PC neustarten");
+  Click(WizardButton::Next);
+  EXPECT_EQ(work_.restarts, 1);
+}
+
+TEST_F(WindowsWizard, ManualModeReadsTheTicksOfTheStepList) {
+  wizard_.logic().subStartInManualMode();
+  wizard_.Show(nullptr);
+  EXPECT_EQ(VisiblePage(), kPageSelectSteps);
+  const HWND list = wizard_.lvSteps();
+  ASSERT_EQ(ListView_GetItemCount(list), 9);
+  EXPECT_TRUE(ListView_GetExtendedListViewStyle(list) & LVS_EX_CHECKBOXES);
+  EXPECT_FALSE(wizard_.logic().ToDo("defr"));
+  ListView_SetCheckState(list, 8, TRUE);  // "Defragmentieren"
+  EXPECT_TRUE(wizard_.logic().ToDo("defr"));
+  EXPECT_FALSE(wizard_.logic().ToDo("endp"));
+
+  // Header clicks sort by the step names, then the other way round; ticks move with their rows.
+  NMLISTVIEW click{};
+  click.hdr.hwndFrom = list;
+  click.hdr.idFrom = GetDlgCtrlID(list);
+  click.hdr.code = LVN_COLUMNCLICK;
+  click.iSubItem = 0;
+  SendMessageW(wizard_.frameStep(kPageSelectSteps), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+  wchar_t text[128];
+  ListView_GetItemText(list, 0, 0, text, 128);
+  EXPECT_EQ(os::win::Narrow(text), "Alle laufenden Prozesse beenden");
+  SendMessageW(wizard_.frameStep(kPageSelectSteps), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+  ListView_GetItemText(list, 0, 0, text, 128);
+  EXPECT_EQ(os::win::Narrow(text), "Unnötige Windows-Funktionen ausschalten");
+  EXPECT_TRUE(wizard_.logic().ToDo("defr"));
+
+  // Nothing but "defr" ticked: the run starts from page 5 and the wizard ends on page 140.
+  Click(WizardButton::Next);
+  EXPECT_EQ(work_.runs, 1);
+  EXPECT_EQ(VisiblePage(), kPageDefrag);
+}
+
+TEST_F(WindowsWizard, ProgressPageShowsLinesIconsAndTheMarquee) {
+  wizard_.Show(nullptr);
+  gfrmCurrentWizard = &wizard_;
+  wizard_.logic().miAktStep = kPageProgress;
+  wizard_.logic().SubShowStep();
+  Win32ProgressPage& page = wizard_.progressControls();
+  EXPECT_EQ(os::win::WindowText(page.lblStep(1)), "Beenden: ");
+
+  ReportProgress("Dienste deaktivieren", 0, "", "", true);
+  EXPECT_TRUE(IsWindowVisible(page.pgStatus()));
+  EXPECT_TRUE(GetWindowLongPtrW(page.pgStatus(), GWL_STYLE) & PBS_MARQUEE);
+  EXPECT_EQ(os::win::WindowText(page.lblTaskDescription()), "Dienste deaktivieren");
+  ReportProgress("", 1, "Dienst A", "", true);
+  ReportProgress("", 2, "Dienst B", "C:\\Windows\\System32\\svchost.exe", false);
+  EXPECT_FALSE(IsWindowVisible(page.pgStatus()));
+  EXPECT_EQ(page.IconOf(1), StatusIcon::Ok);
+  EXPECT_EQ(page.IconOf(2), StatusIcon::This);
+  EXPECT_EQ(os::win::WindowText(page.lblStep(2)), "Dienst B");
+  EXPECT_EQ(os::win::WindowText(page.lblDatei()), "C:\\Windows\\System32\\svchost.exe");
+  RECT one{}, two{}, detail{};
+  GetWindowRect(page.lblStep(1), &one);
+  GetWindowRect(page.lblStep(2), &two);
+  GetWindowRect(page.lblDatei(), &detail);
+  EXPECT_NEAR(two.top, one.bottom, 1);
+  EXPECT_NEAR(detail.top, two.bottom, 1);
+  EXPECT_EQ(clock_.nowMs, 2000u);
+}
+
+TEST_F(WindowsWizard, CloseDuringTheWorkAsksAndRefuses) {
+  wizard_.Show(nullptr);
+  wizard_.logic().mblnWorkInProgress = true;
+  ui_.answers = {os::kIdYes};
+  Click(WizardButton::Close);
+  EXPECT_TRUE(wizard_.IsLoaded());
+  EXPECT_TRUE(gblnCancel);
+  ASSERT_EQ(ui_.shown.size(), 1u);
+  EXPECT_EQ(ui_.shown[0].text, "Wollen Sie wirklich abbrechen?");
+  wizard_.logic().mblnWorkInProgress = false;
+  gblnRestartRequired = true;
+  Click(WizardButton::Close);  // cmdClose: no restart question
+  EXPECT_FALSE(wizard_.IsLoaded());
+  EXPECT_EQ(ui_.shown.size(), 1u);
+  EXPECT_TRUE(LoadedForms().empty());
+}
+
+TEST_F(WindowsWizard, F1OpensTheHelpTopicOfThePage) {
+  wizard_.Show(nullptr);
+  SetFocus(wizard_.button(WizardButton::Next));
+  PostMessageW(wizard_.button(WizardButton::Next), WM_KEYDOWN, VK_F1, 0);
+  win_.clock.DoEvents();  // the key reaches the window before the button
+  ASSERT_EQ(ui_.helpShown.size(), 1u);
+  EXPECT_TRUE(ui_.helpShown[0].first.ends_with("\\help\\pcflinkolo.chm"));
+  EXPECT_EQ(ui_.helpShown[0].second, 105);
+}
+
+}  // namespace
+}  // namespace flinkolo

@@ -1,0 +1,37 @@
+#!/usr/bin/env python3
+"""Draws the status pictures of the progress page: "ok" (a green tick) and "this" (a blue arrow).
+
+Usage: make_pictures.py FOLDER
+"""
+import os
+import sys
+
+from make_icon import encode_png, inside_polygon
+
+SIZE = 24
+PICTURES = {
+    "ok": ((40, 160, 60), [(0.12, 0.52), (0.24, 0.40), (0.42, 0.58), (0.78, 0.20), (0.90, 0.32), (0.42, 0.82)]),
+    "this": ((30, 110, 210), [(0.20, 0.15), (0.85, 0.50), (0.20, 0.85), (0.32, 0.50)]),
+}
+
+
+def draw(colour, polygon, samples=4):
+    raw = b""
+    for py in range(SIZE):
+        raw += b"\x00"
+        for px in range(SIZE):
+            hits = sum(inside_polygon((px + (sx + 0.5) / samples) / SIZE, (py + (sy + 0.5) / samples) / SIZE, polygon)
+                       for sy in range(samples) for sx in range(samples))
+            raw += bytes(colour) + bytes((255 * hits // (samples * samples),))
+    return encode_png(SIZE, SIZE, raw)
+
+
+def main(folder):
+    os.makedirs(folder, exist_ok=True)
+    for name, (colour, polygon) in PICTURES.items():
+        with open(os.path.join(folder, name + ".png"), "wb") as f:
+            f.write(draw(colour, polygon))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,240 @@
+#include "wizard/optimizer_wizard_win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "core/text_units.h"
+#include "core/texts.h"
+#include "os/win/text_win.h"
+
+namespace flinkolo {
+namespace {
+
+enum ControlId { kIdClose = 1001, kIdBack, kIdNext, kIdInfo, kIdSteps };
+
+constexpr int kPanelLeft = 960, kPanelWidth = 7335, kPanelHeight = 4335;
+
+// Tahoma in points, at the window's DPI.
+os::win::UniqueHfont MakeFont(HWND window, double points, bool bold) {
+  const int dpi = os::win::DpiOf(window);
+  return os::win::UniqueHfont(CreateFontW(-static_cast<int>(points * dpi / 72.0 + 0.5), 0, 0, 0,
+                                          bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
+                                          L"Tahoma"));
+}
+
+int StepIndex(const std::string& code) {
+  for (std::size_t i = 0; i < kStepCodes.size(); ++i)
+    if (code == kStepCodes[i].code) return static_cast<int>(i);
+  return -1;
+}
+
+int CALLBACK CompareSteps(LPARAM a, LPARAM b, LPARAM descending) {
+  const std::string left = ToLowerText(FormatText(kStepCodes[static_cast<std::size_t>(a)].text));
+  const std::string right = ToLowerText(FormatText(kStepCodes[static_cast<std::size_t>(b)].text));
+  const int order = left < right ? -1 : left > right ? 1 : 0;
+  return descending ? -order : order;
+}
+
+const char* kQuickText =
+    "Unnötige Windows-Dienste werden aufgespürt und deaktiviert. Wählen Sie dann aus, welche Programme und "
+    "Hintergrund-Prozesse aktiviert bleiben dürfen. Nicht standardmässige Internet Explorer-Add-Ons werden erst "
+    "einmal deaktiviert. Der temporäre Ordner wird entleert. Am Schluss haben Sie die Möglichkeit, Toolbars und "
+    "Programme zu deinstallieren. Und am Ende können Sie noch die Festplatten defragmentieren lassen. Geniessen Sie "
+    "nach einem Neustart Ihr schnelleres System. Auf Wunsch lassen sich die Optimierungen wieder rückgängig machen.";
+
+}  // namespace
+
+frmAssistentOptimizer::frmAssistentOptimizer(WizardWork& work)
+    : Win32Form(L"PCFlinkoloOptimizer", "%Productname%", {0, 0, 8388, 4944}), logic_(*this, work, *this) {}
+
+HWND frmAssistentOptimizer::Label(HWND parent, int x, int y, int width, int height, const std::string& text,
+                                  HFONT font) const {
+  const HWND label = CreateWindowExW(0, L"STATIC", os::win::Widen(FormatText(text)).c_str(),
+                                     WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, TwipsToPixels(x), TwipsToPixels(y),
+                                     TwipsToPixels(width), TwipsToPixels(height), parent, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return label;
+}
+
+void frmAssistentOptimizer::OnLoad() {
+  const HWND window = hwnd();
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  titleFont_ = MakeFont(window, 15.6, false);
+  bodyFont_ = MakeFont(window, 12, false);
+  boldFont_ = MakeFont(window, 12, true);
+  // The outer size is the design's; the client area follows from the frame.
+  SetWindowPos(window, nullptr, 0, 0, TwipsToPixels(8388), TwipsToPixels(4944), SWP_NOMOVE | SWP_NOZORDER);
+
+  sftIcon_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP, TwipsToPixels(120),
+                             TwipsToPixels(240), TwipsToPixels(615), TwipsToPixels(735), window, nullptr, instance,
+                             nullptr);
+  const auto makeButton = [&](int id, int x, int width, const char* caption) {
+    const HWND b = CreateWindowExW(0, L"BUTTON", os::win::Widen(caption).c_str(),
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, TwipsToPixels(x),
+                                   TwipsToPixels(4440), TwipsToPixels(width), TwipsToPixels(375), window,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    return b;
+  };
+  cmdInfo_ = makeButton(kIdInfo, 120, 615, "?");
+  buttons_[static_cast<int>(WizardButton::Close)] = makeButton(kIdClose, 960, 1695, "Schliessen");
+  buttons_[static_cast<int>(WizardButton::Back)] = makeButton(kIdBack, 3240, 2055, "<< Zurück");
+  buttons_[static_cast<int>(WizardButton::Next)] = makeButton(kIdNext, 5400, 2895, ">> Weiter");
+
+  for (int page : kWizardPages) {
+    const HWND panel = os::win::CreatePanel(window, TwipsToPixels(kPanelLeft), 0, TwipsToPixels(kPanelWidth),
+                                            TwipsToPixels(kPanelHeight), RGB(255, 255, 255));
+    frames_[page] = panel;
+    if (!PageTitle(page).empty()) Label(panel, 0, 120, 7245, 480, PageTitle(page), titleFont_.get());
+  }
+  Label(frames_[kPageSelectSteps], 0, 720, 7335, 360, "Bitte wählen Sie die gewünschten Optmimierungsschritte aus.",
+        bodyFont_.get());
+  lvSteps_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                             0, TwipsToPixels(1080), TwipsToPixels(7335), TwipsToPixels(3255),
+                             frames_[kPageSelectSteps], reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdSteps)),
+                             instance, nullptr);
+  SendMessageW(lvSteps_, WM_SETFONT, reinterpret_cast<WPARAM>(bodyFont_.get()), FALSE);
+  Label(frames_[kPageQuick], 0, 960, 7335, 420, "Was hier geschieht:", boldFont_.get());
+  Label(frames_[kPageQuick], 0, 1440, 7335, 2655, kQuickText, bodyFont_.get());
+  Label(frames_[kPageEndProcesses], 0, 960, 7335, 1200,
+        "Damit %Productname% mögliche Schad-Software und Spyware entfernt, sollten jetzt die laufenden Prozesse "
+        "beendet werden. Schliessen Sie bevor Sie fortfahren alle offenen Anwendungen.",
+        bodyFont_.get());
+  Label(frames_[kPageFinished], 0, 960, 7335, 840,
+        "Bitte starten Sie den Computer jetzt neu, damit die Änderungen wirksam werden.", bodyFont_.get());
+  progress_ = std::make_unique<Win32ProgressPage>(*this, frames_[kPageProgress], bodyFont_.get(), "Beenden: ",
+                                                  "Laufende Prozesse beenden.");
+  logic_.Load();
+}
+
+HWND frmAssistentOptimizer::frameStep(int page) const {
+  const auto frame = frames_.find(page);
+  return frame == frames_.end() ? nullptr : frame->second;
+}
+
+void frmAssistentOptimizer::ShowPage(int page) {
+  for (const auto& [number, panel] : frames_)
+    if (number != page) ShowWindow(panel, SW_HIDE);
+  if (const HWND panel = frameStep(page)) {
+    SetWindowPos(panel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ShowWindow(panel, SW_SHOW);
+  }
+}
+
+void frmAssistentOptimizer::SetButton(WizardButton which, const ButtonState& state) {
+  const HWND b = button(which);
+  SetWindowTextW(b, os::win::Widen(state.caption).c_str());
+  EnableWindow(b, state.enabled);
+}
+
+void frmAssistentOptimizer::SetBusyPointer(bool busy) { SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW)); }
+
+void frmAssistentOptimizer::FillStepList() {
+  ListView_SetExtendedListViewStyle(lvSteps_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+  ListView_DeleteAllItems(lvSteps_);
+  while (ListView_DeleteColumn(lvSteps_, 0)) {
+  }
+  std::wstring header = os::win::Widen(FormatText("Vorgang"));
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT | LVCF_WIDTH;
+  column.pszText = header.data();
+  column.cx = TwipsToPixels(7335) - TwipsToPixels(50);
+  ListView_InsertColumn(lvSteps_, 0, &column);
+  for (std::size_t i = 0; i < kStepCodes.size(); ++i) {
+    std::wstring text = os::win::Widen(FormatText(kStepCodes[i].text));
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = static_cast<int>(i);
+    item.pszText = text.data();
+    item.lParam = static_cast<LPARAM>(i);
+    ListView_InsertItem(lvSteps_, &item);
+  }
+}
+
+bool frmAssistentOptimizer::IsStepTicked(const std::string& code) {
+  LVFINDINFOW find{};
+  find.flags = LVFI_PARAM;
+  find.lParam = StepIndex(code);
+  const int item = ListView_FindItem(lvSteps_, -1, &find);
+  return item >= 0 && ListView_GetCheckState(lvSteps_, item);
+}
+
+void frmAssistentOptimizer::FocusNextButton() { SetFocus(button(WizardButton::Next)); }
+
+void frmAssistentOptimizer::SortSteps() {
+  ListView_SortItems(lvSteps_, CompareSteps, logic_.stepsSort.descending() ? 1 : 0);
+}
+
+void frmAssistentOptimizer::Close() {
+  closeSource_ = CloseSource::Program;
+  Win32Form::Close();
+  closeSource_ = CloseSource::CloseBox;
+}
+
+bool frmAssistentOptimizer::OnQueryClose() { return logic_.QueryUnload(closeSource_); }
+
+void frmAssistentOptimizer::OnUnload() { logic_.Unload(); }
+
+bool frmAssistentOptimizer::PreviewKey(int keyCode) {
+  logic_.KeyDown(keyCode);
+  return keyCode == VK_F1;
+}
+
+LRESULT frmAssistentOptimizer::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) {
+        switch (LOWORD(wParam)) {
+          case kIdNext:
+            logic_.cmdNext_Click();
+            return 0;
+          case kIdBack:
+            logic_.cmdBack_Click();
+            return 0;
+          case kIdInfo:
+            logic_.cmdInfo_Click();
+            return 0;
+          case kIdClose:
+            closeSource_ = CloseSource::CloseButton;
+            SendMessageW(window, WM_CLOSE, 0, 0);
+            closeSource_ = CloseSource::CloseBox;
+            return 0;
+          default:
+            break;
+        }
+      }
+      break;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->hwndFrom == lvSteps_ && header->code == LVN_COLUMNCLICK) {
+        logic_.stepsSort.HeaderClicked(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
+        SortSteps();
+        return 0;
+      }
+      if (header->hwndFrom == lvSteps_ && header->code == NM_CLICK) {
+        const int item = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem;
+        if (item >= 0) ListView_SetItemState(lvSteps_, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        return 0;
+      }
+      break;
+    }
+    case WM_CTLCOLORSTATIC:
+      SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
+      return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    case WM_ERASEBKGND: {
+      RECT r{};
+      GetClientRect(window, &r);
+      FillRect(reinterpret_cast<HDC>(wParam), &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      return 1;
+    }
+    default:
+      break;
+  }
+  return Win32Form::OnMessage(window, message, wParam, lParam);
+}
+
+}  // namespace flinkolo

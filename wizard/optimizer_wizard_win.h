@@ -1,0 +1,63 @@
+#pragma once
+// The optimization wizard's window, a view over OptimizerWizard.
+#include <windows.h>
+
+#include <map>
+#include <memory>
+
+#include "os/win/form_win.h"
+#include "wizard/optimizer_wizard.h"
+#include "wizard/progress.h"
+#include "wizard/progress_page_win.h"
+
+namespace flinkolo {
+
+class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, public ProgressHost {
+ public:
+  explicit frmAssistentOptimizer(WizardWork& work);
+
+  OptimizerWizard& logic() { return logic_; }
+  ProgressPage& progressPage() override { return *progress_; }
+  Win32ProgressPage& progressControls() { return *progress_; }
+  void Close() override;
+
+  // WizardView
+  void ShowPage(int page) override;
+  void SetButton(WizardButton button, const ButtonState& state) override;
+  void SetBusyPointer(bool busy) override;
+  void FillStepList() override;
+  bool IsStepTicked(const std::string& code) override;
+  void FocusNextButton() override;
+  // The options of pages 20 and 130 belong to the run and the allowed-programs page.
+  void FocusEndProcessesOption() override {}
+  void FocusAllowedProgramsOption() override {}
+
+  // The controls by their names, for tests and the page pictures.
+  HWND frameStep(int page) const;
+  HWND button(WizardButton which) const { return buttons_[static_cast<int>(which)]; }
+  HWND lvSteps() const { return lvSteps_; }
+
+ protected:
+  void OnLoad() override;
+  bool OnQueryClose() override;
+  void OnUnload() override;
+  LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  DWORD FrameStyle() const override { return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME; }
+  bool PreviewKey(int keyCode) override;
+
+ private:
+  HWND Label(HWND parent, int x, int y, int width, int height, const std::string& text, HFONT font) const;
+  void SortSteps();
+
+  OptimizerWizard logic_;
+  std::map<int, HWND> frames_;
+  HWND buttons_[3] = {};
+  HWND cmdInfo_ = nullptr;
+  HWND sftIcon_ = nullptr;
+  HWND lvSteps_ = nullptr;
+  os::win::UniqueHfont titleFont_, bodyFont_, boldFont_;
+  std::unique_ptr<Win32ProgressPage> progress_;
+  CloseSource closeSource_ = CloseSource::CloseBox;
+};
+
+}  // namespace flinkolo

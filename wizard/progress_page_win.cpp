@@ -1,0 +1,128 @@
+#include "wizard/progress_page_win.h"
+
+#include <commctrl.h>
+
+#include "core/file_system.h"
+#include "engine/scheduled_tasks.h"
+#include "os/win/pictures_win.h"
+#include "os/win/text_win.h"
+
+namespace flinkolo {
+namespace {
+// Places and sizes in twips.
+constexpr int kLineLeft = 600, kLineWidth = 6735, kLineHeight = 375, kFirstLineTop = 2040;
+constexpr int kIconLeft = 120, kIconSize = 375;
+constexpr int kDetailLeft = 960, kDetailTop = 2400, kDetailWidth = 6135, kDetailHeight = 495;
+}  // namespace
+
+Win32ProgressPage::Win32ProgressPage(os::win::Win32Form& form, HWND panel, HFONT font, const std::string& firstLine,
+                                     const std::string& firstTask)
+    : form_(form),
+      panel_(panel),
+      font_(font),
+      task_(Make(L"STATIC", SS_LEFT, 0, 960, 7335, 855, firstTask)),
+      detail_(Make(L"STATIC", SS_LEFT | SS_NOPREFIX, kDetailLeft, kDetailTop, kDetailWidth, kDetailHeight, "")),
+      bar_(Make(PROGRESS_CLASSW, PBS_MARQUEE, 120, 3240, 7095, 615, "")),
+      detailLabel_(detail_) {
+  ShowWindow(task_, SW_SHOW);
+  ShowWindow(detail_, SW_SHOW);
+  Line first;
+  first.label = Make(L"STATIC", SS_LEFT | SS_NOPREFIX, kLineLeft, kFirstLineTop, kLineWidth, kLineHeight, firstLine);
+  first.picture = Make(L"STATIC", SS_BITMAP | SS_CENTERIMAGE, kIconLeft, kFirstLineTop, kIconSize, kIconSize, "");
+  first.top = kFirstLineTop;
+  ShowWindow(first.label, SW_SHOW);
+  ShowWindow(first.picture, SW_SHOW);
+  lines_[1] = first;
+  const std::string pictures = AddBackslash(ProgramFolder()) + "pictures\\";
+  ok_ = os::win::LoadPicture(pictures + "ok.png", RGB(255, 255, 255));
+  this_ = os::win::LoadPicture(pictures + "this.png", RGB(255, 255, 255));
+}
+
+HWND Win32ProgressPage::Make(const wchar_t* cls, DWORD style, int x, int y, int width, int height,
+                             const std::string& text) const {
+  const HWND control =
+      CreateWindowExW(0, cls, os::win::Widen(text).c_str(), WS_CHILD | style, form_.TwipsToPixels(x),
+                      form_.TwipsToPixels(y), form_.TwipsToPixels(width), form_.TwipsToPixels(height), panel_, nullptr,
+                      GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  return control;
+}
+
+void Win32ProgressPage::Move(HWND control, int x, int y, int width, int height) const {
+  SetWindowPos(control, nullptr, form_.TwipsToPixels(x), form_.TwipsToPixels(y), form_.TwipsToPixels(width),
+               form_.TwipsToPixels(height), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32ProgressPage::SetTaskDescription(const std::string& text) {
+  SetWindowTextW(task_, os::win::Widen(text).c_str());
+}
+
+int Win32ProgressPage::HighestLine() const { return lines_.rbegin()->first; }
+
+void Win32ProgressPage::CreateLine(int n) {
+  if (n < 1 || lines_.count(n)) return;
+  Line line;
+  line.top = lines_[1].top;
+  line.label = Make(L"STATIC", SS_LEFT | SS_NOPREFIX, kLineLeft, line.top, kLineWidth, kLineHeight, "");
+  line.picture = Make(L"STATIC", SS_BITMAP | SS_CENTERIMAGE, kIconLeft, line.top, kIconSize, kIconSize, "");
+  lines_[n] = line;
+}
+
+int Win32ProgressPage::LineTop(int n) const {
+  const auto line = lines_.find(n);
+  return line == lines_.end() ? 0 : line->second.top;
+}
+
+int Win32ProgressPage::LineHeight(int n) const { return lines_.count(n) ? kLineHeight : 0; }
+
+void Win32ProgressPage::PlaceAndShowLine(int n, int top) {
+  const auto line = lines_.find(n);
+  if (line == lines_.end()) return;
+  line->second.top = top;
+  Move(line->second.label, kLineLeft, top, kLineWidth, kLineHeight);
+  Move(line->second.picture, kIconLeft, top, kIconSize, kIconSize);
+  ShowWindow(line->second.label, SW_SHOW);
+  ShowWindow(line->second.picture, SW_SHOW);
+}
+
+void Win32ProgressPage::SetLineText(int n, const std::string& text) {
+  const auto line = lines_.find(n);
+  if (line != lines_.end()) SetWindowTextW(line->second.label, os::win::Widen(text).c_str());
+}
+
+void Win32ProgressPage::SetLineIcon(int n, StatusIcon icon) {
+  const auto line = lines_.find(n);
+  if (line == lines_.end()) return;
+  line->second.icon = icon;
+  const HBITMAP picture = icon == StatusIcon::Ok ? ok_.get() : icon == StatusIcon::This ? this_.get() : nullptr;
+  SendMessageW(line->second.picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+  InvalidateRect(line->second.picture, nullptr, TRUE);
+}
+
+void Win32ProgressPage::PlaceDetail(int top) { Move(detail_, kDetailLeft, top, kDetailWidth, kDetailHeight); }
+
+void Win32ProgressPage::ShowDetail(bool visible) { ShowWindow(detail_, visible ? SW_SHOW : SW_HIDE); }
+
+void Win32ProgressPage::ShowBar(bool visible) {
+  if (visible) {
+    SetWindowLongPtrW(bar_, GWL_STYLE, GetWindowLongPtrW(bar_, GWL_STYLE) | PBS_MARQUEE);
+    SendMessageW(bar_, PBM_SETMARQUEE, TRUE, 30);
+    SetWindowPos(bar_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ShowWindow(bar_, SW_SHOW);
+  } else {
+    SendMessageW(bar_, PBM_SETMARQUEE, FALSE, 0);
+    ShowWindow(bar_, SW_HIDE);
+  }
+}
+
+HWND Win32ProgressPage::lblStep(int n) const {
+  const auto line = lines_.find(n);
+  return line == lines_.end() ? nullptr : line->second.label;
+}
+
+StatusIcon Win32ProgressPage::IconOf(int n) const {
+  const auto line = lines_.find(n);
+  return line == lines_.end() ? StatusIcon::None : line->second.icon;
+}
+
+}  // namespace flinkolo

@@ -1,0 +1,62 @@
+#pragma once
+// The progress page's elements as Windows controls on the page panel.
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "os/win/form_win.h"
+#include "os/win/unique_handle.h"
+#include "wizard/progress.h"
+
+namespace flinkolo {
+
+class Win32ProgressPage : public ProgressPage {
+ public:
+  // Creates the elements on the panel; line 1 and the task label carry their first texts.
+  Win32ProgressPage(os::win::Win32Form& form, HWND panel, HFONT font, const std::string& firstLine,
+                    const std::string& firstTask);
+
+  void SetTaskDescription(const std::string& text) override;
+  int HighestLine() const override;
+  void CreateLine(int n) override;
+  int LineTop(int n) const override;
+  int LineHeight(int n) const override;
+  void PlaceAndShowLine(int n, int top) override;
+  void SetLineText(int n, const std::string& text) override;
+  void SetLineIcon(int n, StatusIcon icon) override;
+  void PlaceDetail(int top) override;
+  void ShowDetail(bool visible) override;
+  os::Label& Detail() override { return detailLabel_; }
+  void ShowBar(bool visible) override;
+
+  // For tests and the page pictures.
+  HWND lblTaskDescription() const { return task_; }
+  HWND lblStep(int n) const;
+  HWND lblDatei() const { return detail_; }
+  HWND pgStatus() const { return bar_; }
+  StatusIcon IconOf(int n) const;
+
+ private:
+  struct Line {
+    HWND label = nullptr;
+    HWND picture = nullptr;
+    int top = 0;  // twips
+    StatusIcon icon = StatusIcon::None;
+  };
+  HWND Make(const wchar_t* cls, DWORD style, int x, int y, int width, int height, const std::string& text) const;
+  void Move(HWND control, int x, int y, int width, int height) const;
+
+  os::win::Win32Form& form_;
+  HWND panel_;
+  HFONT font_;
+  HWND task_;
+  HWND detail_;
+  HWND bar_;
+  os::win::Win32Label detailLabel_;
+  std::map<int, Line> lines_;
+  os::win::UniqueHbitmap ok_;
+  os::win::UniqueHbitmap this_;
+};
+
+}  // namespace flinkolo
