@@ -103,3 +103,7 @@ foreach(test ${WINE_TESTS})
   endif()
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment};FLINKOLO_WINE_TEMPLATE=${WINE_TEMPLATE}")
 endforeach()
+
+# Development tool: pictures of every wizard page (scripts/render-pages.sh).
+add_executable(render_wizard_pages EXCLUDE_FROM_ALL tools/render_wizard_pages.cpp)
+target_link_libraries(render_wizard_pages PRIVATE flinkolo_windows flinkolo_fake windowscodecs)

@@ -65,10 +65,14 @@ void frmAssistentOptimizer::OnLoad() {
   titleFont_ = MakeFont(window, 15.6, false);
   bodyFont_ = MakeFont(window, 12, false);
   boldFont_ = MakeFont(window, 12, true);
-  // The outer size is the design's; the client area follows from the frame.
-  SetWindowPos(window, nullptr, 0, 0, TwipsToPixels(8388), TwipsToPixels(4944), SWP_NOMOVE | SWP_NOZORDER);
+  // The design's 8388 x 4944 twips are taken as the client area: as the outer size, the
+  // caption bar would leave no room for the button row at 4440 + 375.
+  RECT frame{0, 0, TwipsToPixels(8388), TwipsToPixels(4944)};
+  AdjustWindowRectEx(&frame, FrameStyle(), FALSE, 0);
+  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
 
-  sftIcon_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP, TwipsToPixels(120),
+  // The picture holder stays hidden until the window's decoration gives it its picture.
+  sftIcon_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_BITMAP, TwipsToPixels(120),
                              TwipsToPixels(240), TwipsToPixels(615), TwipsToPixels(735), window, nullptr, instance,
                              nullptr);
   const auto makeButton = [&](int id, int x, int width, const char* caption) {

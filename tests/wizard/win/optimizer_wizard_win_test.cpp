@@ -180,6 +180,8 @@ TEST_F(WindowsWizard, F1OpensTheHelpTopicOfThePage) {
   ASSERT_EQ(ui_.helpShown.size(), 1u);
   EXPECT_TRUE(ui_.helpShown[0].first.ends_with("\\help\\pcflinkolo.chm"));
   EXPECT_EQ(ui_.helpShown[0].second, 105);
+  // The help viewer itself, with no help file next to the program: nothing happens, nothing hangs.
+  win_.ui.ShowHelp(ui_.helpShown[0].first, 105);
 }
 
 }  // namespace
