@@ -20,6 +20,9 @@ struct NameCase {
   OsVersion version;
   std::string expected;
 };
+// Test names carry the case name, not the bytes of the case.
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+
 
 class WindowsNames : public ::testing::TestWithParam<NameCase> {};
 

@@ -13,6 +13,9 @@ struct FormatCase {
   std::vector<TextArg> args;
   std::string expected;
 };
+// Test names carry the case name, not the bytes of the case.
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+
 
 class FormatTextCases : public ::testing::TestWithParam<FormatCase> {
  protected:

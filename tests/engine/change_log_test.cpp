@@ -30,6 +30,9 @@ struct SplitCase {
   std::string line;
   std::vector<std::string> fields;
 };
+// Test names carry the case name, not the bytes of the case.
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
+
 
 class SplitLines : public ::testing::TestWithParam<SplitCase> {};
 
