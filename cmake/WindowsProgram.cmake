@@ -1,6 +1,6 @@
 # The Windows program and the tests of its Windows side, run under Wine.
 
-set(FLINKOLO_WIN_LIBS htmlhelp gdiplus ole32 oleaut32 uuid taskschd shell32 version advapi32 comctl32 gdi32 user32)
+set(FLINKOLO_WIN_LIBS netapi32 htmlhelp gdiplus ole32 oleaut32 uuid taskschd shell32 version advapi32 comctl32 gdi32 user32)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 add_library(flinkolo_win STATIC
@@ -9,6 +9,7 @@ add_library(flinkolo_win STATIC
   os/win/form_win.cpp
   os/win/pictures_win.cpp
   os/win/platform_win.cpp
+  os/win/processes_win.cpp
   os/win/registry_win.cpp
   os/win/shell_win.cpp
   os/win/shutdown_win.cpp

@@ -4,6 +4,7 @@
 // install the in-memory fake.
 #include "os/clock.h"
 #include "os/files.h"
+#include "os/processes.h"
 #include "os/registry.h"
 #include "os/shell.h"
 #include "os/shutdown.h"
@@ -24,6 +25,7 @@ struct Platform {
   Shutdown* shutdown = nullptr;
   Clock* clock = nullptr;
   UserInterface* ui = nullptr;
+  Processes* processes = nullptr;
 };
 
 // The installed platform. Calling it before Install is a programming error.

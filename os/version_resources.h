@@ -14,6 +14,9 @@ class VersionResources {
   virtual std::optional<std::string> QueryBytes(const std::string& block, const std::string& subBlock) = 0;
   // A text value such as "\StringFileInfo\040704B0\CompanyName", as stored (may hold NULs).
   virtual std::optional<std::string> QueryText(const std::string& block, const std::string& subBlock) = 0;
+  // A string of a module's string table, read from the module as data (its code never runs);
+  // empty when the module or the string cannot be loaded. At most bufferChars - 1 characters.
+  virtual std::optional<std::string> LoadStringResource(const std::string& module, int id, int bufferChars) = 0;
 };
 
 }  // namespace flinkolo::os

@@ -42,7 +42,9 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
 // ---- registry ----
 
 std::string FakeRegistry::Id(Hive hive, const std::string& key) {
-  return std::to_string(static_cast<std::uint32_t>(hive)) + ":" + Lower(key);
+  std::string path = key;
+  while (!path.empty() && path.back() == '\\') path.pop_back();  // as the registry, which ignores it
+  return std::to_string(static_cast<std::uint32_t>(hive)) + ":" + Lower(path);
 }
 
 void FakeRegistry::CreateKey(Hive hive, const std::string& key) {
@@ -340,6 +342,48 @@ std::optional<std::string> FakeVersionResources::QueryText(const std::string& bl
   return std::nullopt;
 }
 
+std::optional<std::string> FakeVersionResources::LoadStringResource(const std::string& module, int id, int bufferChars) {
+  const auto s = strings.find({module, id});
+  if (s == strings.end()) return std::nullopt;
+  return s->second.substr(0, static_cast<std::size_t>(bufferChars > 0 ? bufferChars - 1 : 0));
+}
+
+// ---- processes ----
+
+std::uint32_t FakeProcesses::Start(const std::string& imagePath, std::uint32_t parentPid) {
+  const std::uint32_t pid = nextPid_;
+  nextPid_ += 4;
+  running[pid] = {parentPid, imagePath.substr(imagePath.rfind('\\') + 1), imagePath, false};
+  return pid;
+}
+
+std::optional<std::vector<ProcessEntry>> FakeProcesses::Snapshot() {
+  if (snapshotFails) return std::nullopt;
+  std::vector<ProcessEntry> entries;
+  for (const auto& [pid, p] : running) entries.push_back({pid, p.parentPid, p.exeFile});
+  return entries;
+}
+
+std::string FakeProcesses::ImagePath(std::uint32_t pid) {
+  const auto p = running.find(pid);
+  return p == running.end() ? "" : p->second.imagePath;
+}
+
+bool FakeProcesses::Terminate(std::uint32_t pid, std::uint32_t) {
+  const auto p = running.find(pid);
+  if (p == running.end() || p->second.protectedFromEnd) return false;
+  running.erase(p);
+  terminated.push_back(pid);
+  return true;
+}
+
+bool FakeProcesses::IsRunning(std::uint32_t pid) { return running.count(pid) != 0; }
+
+std::optional<std::vector<LoggedOnUser>> FakeProcesses::LoggedOnUsers(const std::string& server) {
+  serverAsked = server;
+  return users;
+}
+
 // ---- tasks, shutdown ----
 
 std::string FakeTaskScheduler::PathOf(const std::string& folder, const std::string& name) {
@@ -438,7 +482,7 @@ int FakeLabel::TextWidth(const std::string& text) const {
 
 FakePlatform::FakePlatform() {
   files.AddRoot("C:");
-  Install({&registry, &files, &system, &shell, &versions, &tasks, &shutdown, &clock, &ui});
+  Install({&registry, &files, &system, &shell, &versions, &tasks, &shutdown, &clock, &ui, &processes});
 }
 
 FakePlatform::~FakePlatform() { Install({}); }

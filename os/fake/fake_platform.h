@@ -138,6 +138,34 @@ class FakeVersionResources : public VersionResources {
     std::map<std::string, std::string> texts;  // by sub-block path
   };
   std::map<std::string, Resource> files;  // by path
+  std::optional<std::string> LoadStringResource(const std::string& module, int id, int bufferChars) override;
+  std::map<std::pair<std::string, int>, std::string> strings;  // by module path (as passed) and id
+};
+
+class FakeProcesses : public Processes {
+ public:
+  std::optional<std::vector<ProcessEntry>> Snapshot() override;
+  std::string ImagePath(std::uint32_t pid) override;
+  bool Terminate(std::uint32_t pid, std::uint32_t exitCode) override;
+  bool IsRunning(std::uint32_t pid) override;
+  std::optional<std::vector<LoggedOnUser>> LoggedOnUsers(const std::string& server) override;
+
+  struct Process {
+    std::uint32_t parentPid = 0;
+    std::string exeFile;
+    std::string imagePath;  // "" when it cannot be read
+    bool protectedFromEnd = false;  // cannot be ended (no rights)
+  };
+  // Adds a process; returns its id.
+  std::uint32_t Start(const std::string& imagePath, std::uint32_t parentPid = 0);
+  std::map<std::uint32_t, Process> running;
+  std::vector<std::uint32_t> terminated;
+  bool snapshotFails = false;
+  std::optional<std::vector<LoggedOnUser>> users;  // empty: the enumeration fails
+  std::string serverAsked;
+
+ private:
+  std::uint32_t nextPid_ = 100;
 };
 
 class FakeTaskScheduler : public TaskScheduler {
@@ -267,6 +295,7 @@ class FakePlatform {
   FakeShutdown shutdown;
   FakeClock clock;
   FakeUserInterface ui{clock};
+  FakeProcesses processes;
 };
 
 }  // namespace flinkolo::os::fake

@@ -3,7 +3,7 @@
 namespace flinkolo::os::win {
 
 WindowsPlatform::WindowsPlatform() {
-  Install({&registry, &files, &system, &shell, &versions, &tasks, &shutdown, &clock, &ui});
+  Install({&registry, &files, &system, &shell, &versions, &tasks, &shutdown, &clock, &ui, &processes});
 }
 
 WindowsPlatform::~WindowsPlatform() { Install({}); }

@@ -74,6 +74,16 @@ class WinVersionResources : public VersionResources {
   std::optional<std::string> Load(const std::string& path) override;
   std::optional<std::string> QueryBytes(const std::string& block, const std::string& subBlock) override;
   std::optional<std::string> QueryText(const std::string& block, const std::string& subBlock) override;
+  std::optional<std::string> LoadStringResource(const std::string& module, int id, int bufferChars) override;
+};
+
+class WinProcesses : public Processes {
+ public:
+  std::optional<std::vector<ProcessEntry>> Snapshot() override;
+  std::string ImagePath(std::uint32_t pid) override;
+  bool Terminate(std::uint32_t pid, std::uint32_t exitCode) override;
+  bool IsRunning(std::uint32_t pid) override;
+  std::optional<std::vector<LoggedOnUser>> LoggedOnUsers(const std::string& server) override;
 };
 
 class WinTaskScheduler : public TaskScheduler {
@@ -123,6 +133,7 @@ class WindowsPlatform {
   WinShutdown shutdown;
   WinClock clock;
   WinUserInterface ui;
+  WinProcesses processes;
 };
 
 }  // namespace flinkolo::os::win

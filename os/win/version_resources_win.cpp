@@ -45,4 +45,16 @@ std::optional<std::string> WinVersionResources::QueryText(const std::string& blo
   return FromAnsi(found->first, strnlen(found->first, room));
 }
 
+std::optional<std::string> WinVersionResources::LoadStringResource(const std::string& module, int id,
+                                                                   int bufferChars) {
+  // Loaded as data only: reading a name must never run a module's code.
+  UniqueModule library(
+      LoadLibraryExA(ToAnsi(module).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  if (!library) return std::nullopt;
+  std::string buffer(static_cast<std::size_t>(bufferChars > 0 ? bufferChars : 1), '\0');
+  const int length = LoadStringA(library.get(), static_cast<UINT>(id), buffer.data(), bufferChars);
+  if (length <= 0) return std::nullopt;
+  return FromAnsi(buffer.data(), strnlen(buffer.data(), buffer.size()));
+}
+
 }  // namespace flinkolo::os::win
