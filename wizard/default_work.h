@@ -17,6 +17,7 @@ class DefaultWizardWork : public WizardWork {
   DefragChoice SelectedDefragChoice() override { return DefragChoice::NotNow; }
   void ArrangePageControls(int) override {}
   void RestartWindows() override;
+  void EndProcessesOptionSelected() override {}
 };
 
 }  // namespace flinkolo

@@ -53,6 +53,7 @@ void OptimizerWizard::Set(WizardButton which, const std::string* caption, int en
 }
 
 void OptimizerWizard::Load() {
+  closedByRun = false;
   mblnChangesMade = false;
   mblnManualStepMode = false;
   miAktStep = kPageQuick;

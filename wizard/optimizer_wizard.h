@@ -70,6 +70,9 @@ class WizardView {
   // Focus on the selected option of page 20 or 130; no effect while that page is hidden.
   virtual void FocusEndProcessesOption() = 0;
   virtual void FocusAllowedProgramsOption() = 0;
+  // Page 20: whether "Prozesse beenden (empfohlen)" is selected; selecting "Prozesse nicht beenden".
+  virtual bool IsEndProcessesSelected() = 0;
+  virtual void SelectNoProcesses() = 0;
 };
 
 // The work behind the pages, done by later parts of the program.
@@ -88,6 +91,8 @@ class WizardWork {
   // The page's own controls (function buttons of 120, list of 130, options of 140).
   virtual void ArrangePageControls(int page) = 0;
   virtual void RestartWindows() = 0;
+  // The click of "Prozesse beenden (empfohlen)" on page 20.
+  virtual void EndProcessesOptionSelected() = 0;
 };
 
 class OptimizerWizard {

@@ -5,33 +5,11 @@
 #include "core/program_state.h"
 #include "core/settings.h"
 #include "os/fake/fake_platform.h"
+#include "tests/wizard/fake_wizard_view.h"
 #include "wizard/optimizer_wizard.h"
 
 namespace flinkolo {
 namespace {
-
-class FakeView : public WizardView {
- public:
-  void ShowPage(int page) override { shown.push_back(page); }
-  void SetButton(WizardButton b, const ButtonState& state) override { buttons[static_cast<int>(b)] = state; }
-  void SetBusyPointer(bool busy) override { pointerBusy = busy; }
-  void FillStepList() override { ++fills; }
-  bool IsStepTicked(const std::string& code) override { return ticked.count(code) != 0; }
-  void FocusNextButton() override { focus = "cmdNext"; }
-  void FocusEndProcessesOption() override {
-    if (shown.back() == kPageEndProcesses) focus = "optProcesses";
-  }
-  void FocusAllowedProgramsOption() override {
-    if (shown.back() == kPageAllowedPrograms) focus = "optPrograms";
-  }
-
-  std::vector<int> shown;
-  ButtonState buttons[3];
-  bool pointerBusy = false;
-  int fills = 0;
-  std::set<std::string> ticked;
-  std::string focus;
-};
 
 class FakeWork : public WizardWork {
  public:
@@ -61,6 +39,7 @@ class FakeWork : public WizardWork {
   DefragChoice SelectedDefragChoice() override { return defrag; }
   void ArrangePageControls(int page) override { calls.push_back("arrange(" + std::to_string(page) + ")"); }
   void RestartWindows() override { calls.push_back("restart"); }
+  void EndProcessesOptionSelected() override {}
 
   std::vector<std::string> calls;
   bool declineEndProcesses = false;

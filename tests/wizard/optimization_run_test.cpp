@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include "core/program_error.h"
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "engine/change_log.h"
+#include "engine/services.h"
+#include "os/fake/fake_platform.h"
+#include "tests/wizard/fake_wizard_view.h"
+#include "wizard/optimization_run.h"
+#include "wizard/progress.h"
+
+namespace flinkolo {
+namespace {
+
+constexpr const char* kAppData = "C:\\Users\\Anna\\AppData\\Roaming";
+
+// The later stages record when they run; one of them can ask to cancel.
+class RecordingStages : public RunStages {
+ public:
+  void DisableIEAddOns() override { Note("addons"); }
+  void EmptyTempFolders() override { Note("temp"); }
+  void RemoveAutostartEntries() override { Note("autostart"); }
+  void DisableScheduledDefrag() override { Note("defrag"); }
+  void LoadInstalledPrograms() override { Note("programs"); }
+  void subLoadUninstallList() override { Note("uninstallList"); }
+  void subAutoStartProgrammListeAufbereiten() override { Note("programList"); }
+  void Note(const std::string& stage) {
+    calls.push_back(stage);
+    if (stage == cancelAt) gblnCancel = true;
+  }
+  std::vector<std::string> calls;
+  std::string cancelAt;
+};
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    intLastLine = 0;
+    gblnIsNT = true;
+    gsGreenListByDefault = settings::kDefaultGreenList;
+    platform_.system.environment = {{"SystemRoot", "C:\\Windows"}, {"USERNAME", "Anna"}, {"COMPUTERNAME", "PC"}};
+    platform_.shell.folderPaths[os::kCsidlAppData] = kAppData;
+    platform_.files.AddFolder(kAppData);
+    platform_.clock.startSeconds = 1300147200 + 3600;  // 2011-03-15 01:00
+    platform_.processes.users = std::vector<os::LoggedOnUser>{{"Anna", "PC", "", ""}};
+    work_.Attach(wizard_, view_, form_);
+    // A machine with two services of the list, one process to end and the Windows processes.
+    WriteRegNumber(Hive::LocalMachine, std::string(kServicesKey) + "TrkWks", "Start", 2);
+    WriteRegNumber(Hive::LocalMachine, std::string(kServicesKey) + "WerSvc", "Start", 3);
+    platform_.processes.Start("C:\\Windows\\System32\\svchost.exe");
+    notepad_ = platform_.processes.Start("C:\\Windows\\notepad.exe");
+    form_.onLoad = [this] { wizard_.Load(); };
+    form_.canClose = [this] { return wizard_.QueryUnload(CloseSource::Program); };
+  }
+  void TearDown() override {
+    CloseChangeLog();
+    ResetProgramState();
+  }
+  std::string Log() { return platform_.files.Content(std::string(kAppData) + "\\Kestrow Software\\PC Flinkolo\\log.txt"); }
+  std::string Setting(const char* name) { return settings::ReadText(name, "(none)"); }
+  std::int32_t Number(const char* name) { return settings::ReadNumber(name, -1); }
+
+  os::fake::FakePlatform platform_;
+  FakeView view_;
+  RecordingStages stages_;
+  OptimizationWork work_{stages_};
+  os::fake::FakeForm form_{"frmAssistentOptimizer"};
+  OptimizerWizard wizard_{view_, work_, form_};
+  std::uint32_t notepad_ = 0;
+};
+
+TEST_F(RunTest, QuickOptimizationEndingProcesses) {
+  form_.Load();
+  wizard_.cmdNext_Click();  // page 20
+  view_.endProcesses = true;
+  platform_.ui.answers = {os::kIdYes};
+  wizard_.cmdNext_Click();  // the warning, then the run
+
+  ASSERT_EQ(platform_.ui.shown.size(), 1u);
+  EXPECT_EQ(platform_.ui.shown[0].caption, "WARNUNG!");
+  EXPECT_EQ(platform_.processes.terminated, (std::vector<std::uint32_t>{notepad_}));
+  EXPECT_TRUE(gblnRestartRequired);
+  EXPECT_EQ(Log(), "\"ChangeService\",\"TrkWks\",\"2\",\"4\",\"\",\"\",\"2011-03-15\"\r\n"
+                   "\"ChangeService\",\"WerSvc\",\"3\",\"4\",\"\",\"\",\"2011-03-15\"\r\n");
+  EXPECT_EQ(Number(settings::kTunedCount), 2);
+  EXPECT_EQ(Number(settings::kPreviousProcessCount), 2);
+  EXPECT_EQ(Setting(settings::kLastOptimize), "2011-03-15");
+  EXPECT_EQ(stages_.calls, (std::vector<std::string>{"addons", "temp", "autostart", "defrag", "programs",
+                                                     "uninstallList", "programList"}));
+  EXPECT_TRUE(wizard_.mblnChangesMade);
+  EXPECT_FALSE(wizard_.mblnWorkInProgress);
+  EXPECT_EQ(gfrmCurrentWizard, &form_);
+  EXPECT_EQ(wizard_.miAktStep, kPageWindowsFunctions);  // on from page 110
+  // One second per new line (a process line, a service line: both services share line 1), then the
+  // waits in whole seconds: 1 after the processes, 1 after the add-ons, 0.2 s, 2 after the tasks.
+  EXPECT_EQ(platform_.clock.nowMs, 1000u + 1000u + 1000u + 1000u + 200u + 1800u);
+}
+
+TEST_F(RunTest, NoAnswerToTheWarningLeavesPage20AndNothingRuns) {
+  form_.Load();
+  wizard_.cmdNext_Click();
+  view_.endProcesses = true;
+  platform_.ui.answers = {os::kIdNo};
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(wizard_.miAktStep, kPageEndProcesses);
+  EXPECT_TRUE(platform_.processes.terminated.empty());
+  EXPECT_EQ(Setting(settings::kLastOptimize), "(none)");
+}
+
+TEST_F(RunTest, NotEndingProcessesRunsEverythingElse) {
+  form_.Load();
+  wizard_.cmdNext_Click();
+  wizard_.cmdNext_Click();
+  EXPECT_TRUE(platform_.ui.shown.empty());  // no warning without ending processes
+  EXPECT_TRUE(platform_.processes.terminated.empty());
+  EXPECT_FALSE(gblnRestartRequired);
+  EXPECT_EQ(Number(settings::kTunedCount), 2);
+  EXPECT_EQ(Setting(settings::kLastOptimize), "2011-03-15");
+}
+
+TEST_F(RunTest, AnotherUserStopsEndingProcesses) {
+  platform_.processes.users->push_back({"Bernd", "PC", "", ""});
+  form_.Load();
+  wizard_.cmdNext_Click();
+  view_.endProcesses = true;
+  work_.EndProcessesOptionSelected();  // the option's click
+  ASSERT_EQ(platform_.ui.shown.size(), 1u);
+  EXPECT_EQ(platform_.ui.shown[0].text,
+            "Es sind noch andere Benutzer (Bernd) am Computer angemeldet! Die Prozesse können deshalb nicht beendet "
+            "werden. Sie können fortfahren ohne die Prozesse zu beenden oder melden Sie die anderen Benutzer zuerst ab.");
+  EXPECT_EQ(platform_.ui.shown[0].style, os::kMbOk | os::kMbIconStop);
+  EXPECT_FALSE(view_.endProcesses);
+  // Selected anyway: the run itself still spares the processes.
+  view_.endProcesses = true;
+  platform_.ui.answers = {os::kIdYes};
+  wizard_.cmdNext_Click();
+  EXPECT_TRUE(platform_.processes.terminated.empty());
+  EXPECT_FALSE(gblnRestartRequired);
+}
+
+TEST_F(RunTest, ManualModeWithOnlyTheTemporaryFolders) {
+  wizard_.subStartInManualMode();
+  view_.ticked = {"detf"};
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(stages_.calls, (std::vector<std::string>{"temp", "programs", "uninstallList", "programList"}));
+  EXPECT_EQ(Number(settings::kTunedCount), 0);
+  EXPECT_EQ(Log(), "");
+  EXPECT_TRUE(wizard_.mblnChangesMade);
+  EXPECT_EQ(wizard_.miAktStep, kPageFinished);
+  wizard_.Unload();
+  EXPECT_EQ(platform_.tasks.tasks.count("\\PC Flinkolo"), 1u);  // the statistics start at the next logon
+}
+
+TEST_F(RunTest, ScheduledTasksStageOnlyFromVista) {
+  platform_.system.version = os::OsVersion{2, 5, 1, 2600, "Service Pack 3", 0x100, 1};
+  wizard_.subStartInManualMode();
+  view_.ticked = {"dest"};
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(stages_.calls, (std::vector<std::string>{"programs", "uninstallList", "programList"}));
+}
+
+TEST_F(RunTest, CancelDuringAStageFinishesItAndClosesTheWizard) {
+  form_.Load();
+  wizard_.cmdNext_Click();
+  stages_.cancelAt = "addons";
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(stages_.calls, (std::vector<std::string>{"addons"}));
+  EXPECT_EQ(Number(settings::kTunedCount), 2);  // the services stage ran before
+  EXPECT_EQ(Setting(settings::kLastOptimize), "2011-03-15");  // completed at step 8
+  EXPECT_TRUE(wizard_.closedByRun);
+  EXPECT_FALSE(form_.loaded);
+  EXPECT_EQ(wizard_.miAktStep, kPageTransit);
+}
+
+TEST_F(RunTest, CancelWhileEndingProcessesCountsAsNotCompleted) {
+  form_.Load();
+  wizard_.cmdNext_Click();
+  view_.endProcesses = true;
+  platform_.ui.answers = {os::kIdYes};
+  // The user closes the wizard while processes are ended; the close question is answered Yes.
+  platform_.clock.onDoEvents = [&] {
+    if (wizard_.mblnWorkInProgress && !gblnCancel) {
+      platform_.ui.answers.push_back(os::kIdYes);
+      wizard_.QueryUnload(CloseSource::CloseButton);
+    }
+  };
+  wizard_.cmdNext_Click();
+  EXPECT_TRUE(stages_.calls.empty());
+  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(Setting(settings::kLastOptimize), "(none)");
+  EXPECT_FALSE(form_.loaded);
+}
+
+TEST_F(RunTest, AFailingStatementIsShownAndTheRunGoesOn) {
+  class Failing : public RecordingStages {
+    void EmptyTempFolders() override { throw ProgramError(70, "Zugriff verweigert"); }
+  } failing;
+  OptimizationWork work{failing};
+  OptimizerWizard wizard{view_, work, form_};
+  work.Attach(wizard, view_, form_);
+  wizard.Load();
+  wizard.cmdNext_Click();
+  wizard.cmdNext_Click();
+  ASSERT_EQ(platform_.ui.shown.size(), 1u);
+  EXPECT_EQ(platform_.ui.shown[0].text, "subExecuteWork: [70] Zugriff verweigert");
+  EXPECT_EQ(platform_.ui.shown[0].style, os::kMbOk | os::kMbIconStop);
+  EXPECT_EQ(failing.calls, (std::vector<std::string>{"addons", "autostart", "defrag", "programs", "uninstallList",
+                                                     "programList"}));
+  EXPECT_EQ(Setting(settings::kLastOptimize), "2011-03-15");
+}
+
+TEST(KsSleep, WaitsWholeSecondsAndStopsOnCancel) {
+  ResetProgramState();
+  os::fake::FakePlatform platform;
+  platform.clock.nowMs = 500;
+  KS_Sleep(2);
+  EXPECT_EQ(platform.clock.nowMs, 2000u);
+  platform.clock.onDoEvents = [&] { gblnCancel = platform.clock.nowMs >= 2100; };
+  KS_Sleep(5);
+  EXPECT_EQ(platform.clock.nowMs, 2100u);
+  ResetProgramState();
+}
+
+}  // namespace
+}  // namespace flinkolo

@@ -1,0 +1,168 @@
+#include "wizard/optimization_run.h"
+
+#include <exception>
+#include <functional>
+
+#include "core/dates.h"
+#include "core/program_error.h"
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "core/system_info.h"
+#include "core/texts.h"
+#include "engine/change_log.h"
+#include "engine/processes.h"
+#include "engine/services.h"
+#include "os/forms.h"
+#include "os/platform.h"
+#include "wizard/progress.h"
+
+namespace flinkolo {
+namespace {
+
+// One statement of the run: a failure is shown and the run goes on with the next.
+void Statement(const std::function<void()>& statement) {
+  try {
+    statement();
+  } catch (const ProgramError& error) {
+    ShowMessage("subExecuteWork: [" + std::to_string(error.number()) + "] " + error.what(),
+                os::kMbOk | os::kMbIconStop);
+  } catch (const std::exception& error) {
+    ShowMessage(std::string("subExecuteWork: [0] ") + error.what(), os::kMbOk | os::kMbIconStop);
+  }
+}
+
+// Failures at the end of the run are ignored silently.
+void Quietly(const std::function<void()>& statement) {
+  try {
+    statement();
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+void KS_Sleep(std::int32_t seconds) {
+  auto& clock = *os::Current().clock;
+  const std::int64_t deadline = clock.LocalSeconds() + seconds;
+  for (;;) {
+    if (deadline <= clock.LocalSeconds()) return;
+    clock.Sleep(10);
+    clock.DoEvents();
+    if (gblnCancel) return;
+  }
+}
+
+void OptimizationWork::Attach(OptimizerWizard& wizard, WizardView& view, os::Form& window) {
+  wizard_ = &wizard;
+  view_ = &view;
+  window_ = &window;
+}
+
+void OptimizationWork::EndProcessesOptionSelected() {
+  std::string other;
+  if (!OtherUserLoggedOn(other)) return;
+  ShowMessage(
+      "Es sind noch andere Benutzer (%1) am Computer angemeldet! Die Prozesse können deshalb nicht beendet werden. "
+      "Sie können fortfahren ohne die Prozesse zu beenden oder melden Sie die anderen Benutzer zuerst ab.",
+      os::kMbOk | os::kMbIconStop, {other});
+  view_->SelectNoProcesses();
+  view_->FocusEndProcessesOption();
+}
+
+void OptimizationWork::StartRun(bool fromEndProcessesPage) {
+  if (fromEndProcessesPage && view_->IsEndProcessesSelected()) {
+    const int answer = os::Current().ui->ShowMessageBox(
+        FormatText("Nun werden alle laufenden Programme und Prozesse, ausser die wichtigsten Windows-Prozesse "
+                   "beendet. Haben Sie alle Programme und Dokumente geschlossen und nicht gespeicherte Daten "
+                   "gespeichert?"),
+        FormatText("WARNUNG!"), os::kMbYesNo | os::kMbIconWarning);
+    if (answer != os::kIdYes) return;
+  }
+  subExecuteWork();
+}
+
+void OptimizationWork::subExecuteWork() {
+  OptimizerWizard& wizard = *wizard_;
+  gblnRestoreMode = false;
+  wizard.mblnWorkInProgress = true;
+  gblnCancel = false;
+  Statement([&] { gfrmCurrentWizard = window_; });
+  Statement([] { settings::WriteNumber(settings::kTunedCount, 0); });
+  Statement([] { OpenChangeLog(); });
+  Statement([&] {
+    wizard.miAktStep = kPageProgress;
+    wizard.SubShowStep();
+    wizard.subArrangeStep();
+  });
+  Statement([] { settings::WriteNumber(settings::kPreviousProcessCount, CountProcesses()); });
+  Statement([&] {
+    if (!wizard.ToDo("endp")) return;
+    std::string other;
+    if (OtherUserLoggedOn(other)) return;
+    if (view_->IsEndProcessesSelected()) {
+      EndRunningProcesses();
+      KS_Sleep(1);
+    }
+  });
+
+  const bool completed = !gblnCancel;
+  const std::function<void()> stages[] = {
+      [&] {
+        if (!wizard.ToDo("deas")) return;
+        DisableUnneededServices();
+        wizard.mblnChangesMade = true;
+      },
+      [&] {
+        if (!wizard.ToDo("deie")) return;
+        stages_.DisableIEAddOns();
+        wizard.mblnChangesMade = true;
+        KS_Sleep(1);
+      },
+      [&] {
+        if (!wizard.ToDo("detf")) return;
+        stages_.EmptyTempFolders();
+        wizard.mblnChangesMade = true;
+        os::Current().clock->Sleep(200);
+      },
+      [&] {
+        if (!wizard.ToDo("deau")) return;
+        stages_.RemoveAutostartEntries();
+        wizard.mblnChangesMade = true;
+      },
+      [&] {
+        if (!wizard.ToDo("dest") || GetWindowsVersionNumber() < 6.0f) return;
+        stages_.DisableScheduledDefrag();
+        KS_Sleep(2);
+        wizard.mblnChangesMade = true;
+      },
+      [&] { wizard.mblnChangesMade = true; },
+      [&] {
+        Statement([] { ReportProgress(FormatText("Installierte Programme einlesen..."), 0, "", "", true); });
+        Statement([&] { stages_.LoadInstalledPrograms(); });
+        Statement([&] { stages_.subLoadUninstallList(); });
+        Statement([&] { stages_.subAutoStartProgrammListeAufbereiten(); });
+      },
+  };
+  if (completed) {
+    for (const auto& stage : stages) {
+      if (gblnCancel) break;
+      Statement(stage);
+    }
+  }
+
+  Quietly([] { CloseChangeLog(); });
+  if (completed) Quietly([] { settings::WriteText(settings::kLastOptimize, TodayIso()); });
+  Quietly([&] {
+    wizard.miAktStep = kPageTransit;
+    wizard.SubShowStep();
+    wizard.subArrangeStep();
+  });
+  wizard.mblnWorkInProgress = false;
+  Quietly([&] { view_->SetBusyPointer(false); });
+  if (gblnCancel) {
+    wizard.closedByRun = true;
+    Quietly([&] { window_->Close(); });
+  }
+}
+
+}  // namespace flinkolo
