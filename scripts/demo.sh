@@ -16,6 +16,7 @@ timeout 120 wine net start schedule >/dev/null 2>&1 || true  # the scheduler of 
 install_dir="$WINEPREFIX/drive_c/Program Files/Kestrow Software/PC Flinkolo"
 mkdir -p "$install_dir"
 cp build/win/pcflinkolo.exe "$install_dir/"
+cp -r build/win/pictures "$install_dir/"
 program='C:\Program Files\Kestrow Software\PC Flinkolo\pcflinkolo.exe'
 
 if [ -n "${DISPLAY:-}" ]; then

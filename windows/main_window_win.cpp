@@ -1,28 +1,227 @@
 #include "windows/main_window_win.h"
 
+#include "core/dates.h"
+#include "core/file_system.h"
 #include "core/program.h"
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "core/system_info.h"
 #include "core/texts.h"
+#include "engine/change_log.h"
+#include "engine/processes.h"
+#include "engine/scheduled_tasks.h"
+#include "os/platform.h"
+#include "os/win/pictures_win.h"
 #include "os/win/text_win.h"
+#include "windows/gauge.h"
 
 namespace flinkolo {
+namespace {
 
-frmMain::frmMain() : Win32Form(L"PCFlinkoloMain", "%Productname%", {2400, 1800, 7200, 4800}) {}
+enum ControlId { kIdFlinkolo = 2001, kIdStepByStep, kIdRestore, kIdOptions, kIdHelp };
+constexpr UINT_PTR kGaugeTimer = 1;
+constexpr int kGraphTop = 2760, kGraphBottom = 4515, kGraphLeft = 5400, kGraphRight = 8040;
+constexpr COLORREF kBackground = RGB(0xF8, 0xFA, 0xFC);
+constexpr COLORREF kBarColour = RGB(0x3C, 0x8C, 0xDC);
+
+os::win::UniqueHfont MakeFont(HWND window, const wchar_t* face, double points, bool bold) {
+  return os::win::UniqueHfont(CreateFontW(-static_cast<int>(points * os::win::DpiOf(window) / 72.0 + 0.5), 0, 0, 0,
+                                          bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
+                                          face));
+}
+
+}  // namespace
+
+frmMain::frmMain() : Win32Form(L"PCFlinkoloMain", "%Productname%", {0, 0, 8988, 6588}) {
+  work_.Attach(wizard_.logic(), wizard_, wizard_);
+}
+
+HWND frmMain::Label(int x, int y, int width, int height, const std::string& text, HFONT font, DWORD style) {
+  const HWND label = CreateWindowExW(0, L"STATIC", os::win::Widen(text).c_str(),
+                                     WS_CHILD | WS_VISIBLE | SS_NOPREFIX | style, TwipsToPixels(x), TwipsToPixels(y),
+                                     TwipsToPixels(width), TwipsToPixels(height), hwnd(), nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return label;
+}
 
 void frmMain::OnLoad() {
-  const int dpi = os::win::DpiOf(hwnd());
-  titleFont_.reset(CreateFontW(-MulDiv(16, dpi, 72), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
-                               L"Segoe UI"));
-  lblTitle_ = CreateWindowExW(0, L"STATIC", os::win::Widen(FormatText("%Productname%")).c_str(),
-                              WS_CHILD | WS_VISIBLE | SS_CENTER, TwipsToPixels(240), TwipsToPixels(1500),
-                              TwipsToPixels(6600), TwipsToPixels(600), hwnd(), nullptr, GetModuleHandleW(nullptr),
-                              nullptr);
-  SendMessageW(lblTitle_, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.get()), TRUE);
+  const HWND window = hwnd();
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  background_ = CreateSolidBrush(kBackground);
+  barBrush_ = CreateSolidBrush(kBarColour);
+  titleFont_ = MakeFont(window, L"Arial Narrow", 18, true);
+  bodyFont_ = MakeFont(window, L"Tahoma", 12, false);
+  smallFont_ = MakeFont(window, L"Tahoma", 8, false);
+  // Centred on the screen.
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  SetWindowPos(window, nullptr, work.left + (work.right - work.left - TwipsToPixels(8988)) / 2,
+               work.top + (work.bottom - work.top - TwipsToPixels(6588)) / 2, TwipsToPixels(8988),
+               TwipsToPixels(6588), SWP_NOZORDER);
+  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconW(instance, L"AAA")));
+
+  Label(1540, 360, 4695, 495, "PC Flinkolo", titleFont_.get());
+  Label(1560, 840, 2415, 735, "Windows-Tuning", bodyFont_.get());
+  lblLastOptimized_ = Label(1560, 2160, 3000, 480, "", smallFont_.get());
+  sftHappyness_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE,
+                                  TwipsToPixels(840), TwipsToPixels(2040), TwipsToPixels(600), TwipsToPixels(495),
+                                  window, nullptr, instance, nullptr);
+  const auto button = [&](int id, int x, int y, int width, int height, const char* caption) {
+    const HWND b = CreateWindowExW(0, L"BUTTON", os::win::Widen(caption).c_str(),
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, TwipsToPixels(x),
+                                   TwipsToPixels(y), TwipsToPixels(width), TwipsToPixels(height), window,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  };
+  button(kIdFlinkolo, 840, 2640, 3855, 600, "Schritt für Schritt-Optimierung...");
+  button(kIdStepByStep, 840, 3360, 3855, 600, "Manuelle Optimierung...");
+  button(kIdRestore, 840, 4080, 3855, 600, "Änderungen rückgängig machen...");
+  button(kIdOptions, 6480, 120, 1335, 375, "Optionen");
+  button(kIdHelp, 7920, 120, 975, 375, "Hilfe");
+
+  Label(5400, 2520, 2145, 195, "Anzahl Hintergrund-Prozesse:", smallFont_.get());
+  const auto line = [&](int y, COLORREF colour) {
+    ShowWindow(os::win::CreatePanel(window, TwipsToPixels(kGraphLeft), TwipsToPixels(y),
+                                    TwipsToPixels(kGraphRight - kGraphLeft), 1, colour),
+               SW_SHOW);
+  };
+  line(kGraphTop, RGB(0xE0, 0xE0, 0xE0));
+  line(kGraphBottom, RGB(0x80, 0x80, 0x80));
+  imgBalken1_ = os::win::CreatePanel(window, TwipsToPixels(5640), 0, TwipsToPixels(675), 0, kBarColour);
+  imgBalken2_ = os::win::CreatePanel(window, TwipsToPixels(7080), 0, TwipsToPixels(675), 0, kBarColour);
+  lblBalken1_ = Label(5640, 3840, 735, 255, "89", smallFont_.get(), SS_CENTER);
+  lblBalken2_ = Label(7080, 4080, 735, 255, "43", smallFont_.get(), SS_CENTER);
+  Label(5160, 4560, 1695, 255, "Aktuell", smallFont_.get());
+  Label(6720, 4560, 1455, 495, "Nach Optimierung (Schätzung)", smallFont_.get());
+
+  const std::string pictures = AddBackslash(ProgramFolder()) + "pictures\\";
+  living_ = os::win::LoadPicture(pictures + "living.png", kBackground);
+  sleeping_ = os::win::LoadPicture(pictures + "sleeping.png", kBackground);
+
+  SetTimer(window, kGaugeTimer, 5000, nullptr);
+  timProcessCount_Timer();
+  SetWindowTextW(lblLastOptimized_,
+                 os::win::Widen(LastOptimizedText(settings::ReadText(settings::kLastOptimize, ""),
+                                                  DateOfLocalSeconds(os::Current().clock->LocalSeconds())))
+                     .c_str());
+}
+
+void frmMain::PlaceBar(HWND bar, HWND label, int left, int height, std::int32_t number) {
+  // A height that cannot be applied leaves the bar as it was.
+  if (height < 0) return;
+  const int top = kGraphBottom - height;
+  ShowWindow(bar, SW_HIDE);
+  SetWindowPos(bar, nullptr, TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(675), TwipsToPixels(height),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(bar, SW_SHOW);
+  SetWindowPos(label, HWND_TOP, TwipsToPixels(left), TwipsToPixels(top + 50), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowTextW(label, std::to_wstring(number).c_str());
+  ShowWindow(label, top + 50 < kGraphBottom ? SW_SHOW : SW_HIDE);
+}
+
+void frmMain::timProcessCount_Timer() {
+  LockWindowUpdate(hwnd());
+  if (mlMaxProcesses == 0) mlMaxProcesses = settings::ReadNumber(settings::kMaxProcesses, 0);
+  const std::int32_t before = mlMaxProcesses;
+  const GaugeFigures figures =
+      ComputeGauge(CountProcesses(), mlMaxProcesses, kGraphBottom - kGraphTop, GetWindowsVersionNumber());
+  if (mlMaxProcesses > before) settings::WriteNumber(settings::kMaxProcesses, mlMaxProcesses);
+  PlaceBar(imgBalken1_, lblBalken1_, 5640, figures.bar1Height, figures.count);
+  PlaceBar(imgBalken2_, lblBalken2_, 7080, figures.bar2Height, figures.reference);
+  const HBITMAP symbol = figures.living ? living_.get() : sleeping_.get();
+  if (symbol) SendMessageW(sftHappyness_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(symbol));
+  LockWindowUpdate(nullptr);
+}
+
+void frmMain::cmdFlinkolo_Click() {
+  wizard_.Load();
+  wizard_.logic().mblnManualStepMode = false;
+  ShowChildForm(wizard_);
+}
+
+void frmMain::cmdStepByStep_Click() {
+  wizard_.logic().subStartInManualMode();
+  wizard_.logic().mblnManualStepMode = true;
+  ShowChildForm(wizard_);
+}
+
+void frmMain::cmdRestoreSettings_Click() {
+  // The restore wizard reads the change log into its list; with no change recorded there
+  // is nothing to show.
+  bool anything = false;
+  if (OpenChangeLogForReading()) {
+    while (!anything && !ChangeLogAtEnd()) anything = !ReadChangeLogLine().empty();
+    CloseChangeLog();
+  }
+  if (!anything) ShowMessage("Es gibt zur Zeit nichts rückgängig zu machen!", os::kMbOk | os::kMbIconInformation);
 }
 
 bool frmMain::OnQueryClose() {
   FadeOutForm(*this, 0);
   return true;
+}
+
+bool frmMain::PreviewKey(int keyCode) {
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0, alt = GetKeyState(VK_MENU) < 0;
+  if (keyCode == VK_F5 && ctrl && !shift && !alt) {
+    cmdRestoreSettings_Click();
+    return true;
+  }
+  return false;
+}
+
+LRESULT frmMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) {
+        switch (LOWORD(wParam)) {
+          case kIdFlinkolo:
+            cmdFlinkolo_Click();
+            return 0;
+          case kIdStepByStep:
+            cmdStepByStep_Click();
+            return 0;
+          case kIdRestore:
+            cmdRestoreSettings_Click();
+            return 0;
+          default:
+            return 0;  // the options and help menus join with their part of the program
+        }
+      }
+      break;
+    case WM_TIMER:
+      if (wParam == kGaugeTimer) timProcessCount_Timer();
+      return 0;
+    case WM_QUERYENDSESSION:
+      // Windows ending the session must not cut an uninstall short.
+      return gblnUninstallRunning ? FALSE : TRUE;
+    case WM_CTLCOLORSTATIC:
+      // The numbers stand on their bars.
+      if (reinterpret_cast<HWND>(lParam) == lblBalken1_ || reinterpret_cast<HWND>(lParam) == lblBalken2_) {
+        SetBkColor(reinterpret_cast<HDC>(wParam), kBarColour);
+        SetTextColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
+        return reinterpret_cast<LRESULT>(barBrush_);
+      }
+      SetBkColor(reinterpret_cast<HDC>(wParam), kBackground);
+      return reinterpret_cast<LRESULT>(background_);
+    case WM_ERASEBKGND: {
+      RECT r{};
+      GetClientRect(window, &r);
+      FillRect(reinterpret_cast<HDC>(wParam), &r, background_);
+      return 1;
+    }
+    case WM_DESTROY:
+      KillTimer(window, kGaugeTimer);
+      DeleteObject(background_);
+      DeleteObject(barBrush_);
+      background_ = barBrush_ = nullptr;
+      break;
+    default:
+      break;
+  }
+  return Win32Form::OnMessage(window, message, wParam, lParam);
 }
 
 }  // namespace flinkolo

@@ -1,21 +1,48 @@
 #pragma once
-// The main window. For now it carries the product's name and closes the program;
-// the process gauge and the buttons join it later.
+// The main window: the process gauge, the date of the last optimization, and the
+// buttons that start the optimizations and the undo.
+#include <memory>
+
 #include "os/win/form_win.h"
+#include "wizard/optimization_run.h"
+#include "wizard/optimizer_wizard_win.h"
 
 namespace flinkolo {
 
 class frmMain : public os::win::Win32Form {
  public:
   frmMain();
+  frmAssistentOptimizer& wizard() { return wizard_; }
+
+  void cmdFlinkolo_Click();
+  void cmdStepByStep_Click();
+  void cmdRestoreSettings_Click();
+  // The gauge refresh of the 5-second timer.
+  void timProcessCount_Timer();
 
  protected:
   void OnLoad() override;
   bool OnQueryClose() override;
+  LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  DWORD FrameStyle() const override { return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN; }
+  bool PreviewKey(int keyCode) override;
 
  private:
-  HWND lblTitle_ = nullptr;
-  os::win::UniqueHfont titleFont_;
+  HWND Label(int x, int y, int width, int height, const std::string& text, HFONT font, DWORD style = SS_LEFT);
+  void PlaceBar(HWND bar, HWND label, int left, int height, std::int32_t number);
+
+  RunStages stages_;
+  OptimizationWork work_{stages_};
+  frmAssistentOptimizer wizard_{work_};
+  std::int32_t mlMaxProcesses = 0;
+  HWND lblLastOptimized_ = nullptr;
+  HWND sftHappyness_ = nullptr;
+  HWND imgBalken1_ = nullptr, imgBalken2_ = nullptr;
+  HWND lblBalken1_ = nullptr, lblBalken2_ = nullptr;
+  os::win::UniqueHfont titleFont_, bodyFont_, smallFont_;
+  os::win::UniqueHbitmap living_, sleeping_;
+  HBRUSH background_ = nullptr;
+  HBRUSH barBrush_ = nullptr;
 };
 
 }  // namespace flinkolo

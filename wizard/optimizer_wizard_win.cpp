@@ -11,7 +11,7 @@
 namespace flinkolo {
 namespace {
 
-enum ControlId { kIdClose = 1001, kIdBack, kIdNext, kIdInfo, kIdSteps };
+enum ControlId { kIdClose = 1001, kIdBack, kIdNext, kIdInfo, kIdSteps, kIdEndProcesses, kIdNoProcesses };
 
 constexpr int kPanelLeft = 960, kPanelWidth = 7335, kPanelHeight = 4335;
 
@@ -47,7 +47,7 @@ const char* kQuickText =
 }  // namespace
 
 frmAssistentOptimizer::frmAssistentOptimizer(WizardWork& work)
-    : Win32Form(L"PCFlinkoloOptimizer", "%Productname%", {0, 0, 8388, 4944}), logic_(*this, work, *this) {}
+    : Win32Form(L"PCFlinkoloOptimizer", "%Productname%", {0, 0, 8388, 4944}), work_(work), logic_(*this, work, *this) {}
 
 HWND frmAssistentOptimizer::Label(HWND parent, int x, int y, int width, int height, const std::string& text,
                                   HFONT font) const {
@@ -104,10 +104,25 @@ void frmAssistentOptimizer::OnLoad() {
   SendMessageW(lvSteps_, WM_SETFONT, reinterpret_cast<WPARAM>(bodyFont_.get()), FALSE);
   Label(frames_[kPageQuick], 0, 960, 7335, 420, "Was hier geschieht:", boldFont_.get());
   Label(frames_[kPageQuick], 0, 1440, 7335, 2655, kQuickText, bodyFont_.get());
-  Label(frames_[kPageEndProcesses], 0, 960, 7335, 1200,
+  Label(frames_[kPageEndProcesses], 0, 720, 7215, 1215,
         "Damit %Productname% mögliche Schad-Software und Spyware entfernt, sollten jetzt die laufenden Prozesse "
         "beendet werden. Schliessen Sie bevor Sie fortfahren alle offenen Anwendungen.",
         bodyFont_.get());
+  const HWND options = os::win::CreatePanel(frames_[kPageEndProcesses], 0, TwipsToPixels(1800), TwipsToPixels(7215),
+                                            TwipsToPixels(1335), RGB(255, 255, 255));
+  ShowWindow(options, SW_SHOW);
+  const auto makeOption = [&](int id, int y, int height, const char* caption, DWORD group) {
+    const HWND option = CreateWindowExW(0, L"BUTTON", os::win::Widen(caption).c_str(),
+                                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON | group,
+                                        TwipsToPixels(120), TwipsToPixels(y), TwipsToPixels(6255),
+                                        TwipsToPixels(height), options,
+                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    SendMessageW(option, WM_SETFONT, reinterpret_cast<WPARAM>(bodyFont_.get()), FALSE);
+    return option;
+  };
+  optEndProcesses_ = makeOption(kIdEndProcesses, 120, 375, "Prozesse beenden (empfohlen)", WS_GROUP);
+  optNoProcesses_ = makeOption(kIdNoProcesses, 480, 495, "Prozesse nicht beenden", 0);
+  SendMessageW(optNoProcesses_, BM_SETCHECK, BST_CHECKED, 0);
   Label(frames_[kPageFinished], 0, 960, 7335, 840,
         "Bitte starten Sie den Computer jetzt neu, damit die Änderungen wirksam werden.", bodyFont_.get());
   progress_ = std::make_unique<Win32ProgressPage>(*this, frames_[kPageProgress], bodyFont_.get(), "Beenden: ",
@@ -169,6 +184,21 @@ bool frmAssistentOptimizer::IsStepTicked(const std::string& code) {
 
 void frmAssistentOptimizer::FocusNextButton() { SetFocus(button(WizardButton::Next)); }
 
+void frmAssistentOptimizer::FocusEndProcessesOption() {
+  // A control of a hidden page cannot take the focus.
+  if (!IsWindowVisible(frameStep(kPageEndProcesses))) return;
+  SetFocus(IsEndProcessesSelected() ? optEndProcesses_ : optNoProcesses_);
+}
+
+bool frmAssistentOptimizer::IsEndProcessesSelected() {
+  return SendMessageW(optEndProcesses_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void frmAssistentOptimizer::SelectNoProcesses() {
+  SendMessageW(optEndProcesses_, BM_SETCHECK, BST_UNCHECKED, 0);
+  SendMessageW(optNoProcesses_, BM_SETCHECK, BST_CHECKED, 0);
+}
+
 void frmAssistentOptimizer::SortSteps() {
   ListView_SortItems(lvSteps_, CompareSteps, logic_.stepsSort.descending() ? 1 : 0);
 }
@@ -201,6 +231,9 @@ LRESULT frmAssistentOptimizer::OnMessage(HWND window, UINT message, WPARAM wPara
             return 0;
           case kIdInfo:
             logic_.cmdInfo_Click();
+            return 0;
+          case kIdEndProcesses:
+            work_.EndProcessesOptionSelected();
             return 0;
           case kIdClose:
             closeSource_ = CloseSource::CloseButton;

@@ -28,14 +28,18 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   void FillStepList() override;
   bool IsStepTicked(const std::string& code) override;
   void FocusNextButton() override;
-  // The options of pages 20 and 130 belong to the run and the allowed-programs page.
-  void FocusEndProcessesOption() override {}
+  void FocusEndProcessesOption() override;
+  // The options of page 130 belong to the allowed-programs page.
   void FocusAllowedProgramsOption() override {}
+  bool IsEndProcessesSelected() override;
+  void SelectNoProcesses() override;
 
   // The controls by their names, for tests and the page pictures.
   HWND frameStep(int page) const;
   HWND button(WizardButton which) const { return buttons_[static_cast<int>(which)]; }
   HWND lvSteps() const { return lvSteps_; }
+  HWND optProzesseBeenden() const { return optEndProcesses_; }
+  HWND optTouchNoProcesses() const { return optNoProcesses_; }
 
  protected:
   void OnLoad() override;
@@ -49,7 +53,10 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   HWND Label(HWND parent, int x, int y, int width, int height, const std::string& text, HFONT font) const;
   void SortSteps();
 
+  WizardWork& work_;
   OptimizerWizard logic_;
+  HWND optEndProcesses_ = nullptr;
+  HWND optNoProcesses_ = nullptr;
   std::map<int, HWND> frames_;
   HWND buttons_[3] = {};
   HWND cmdInfo_ = nullptr;
