@@ -56,10 +56,12 @@ foreach(fixture versioned nocompany)
 endforeach()
 add_executable(noversion WIN32 tests/data/fixture_main.cpp)
 add_executable(closewindow tests/wine/closewindow.cpp)
+add_executable(drive tests/wine/drive.cpp)
 target_link_libraries(closewindow PRIVATE user32)
 
 add_executable(flinkolo_win_tests
   tests/engine/win/change_log_win_test.cpp
+  tests/engine/win/processes_win_test.cpp
   tests/os/contract_win.cpp
   tests/os/files_contract_test.cpp
   tests/os/registry_contract_test.cpp
@@ -81,7 +83,10 @@ set_tests_properties(win.template.make PROPERTIES FIXTURES_SETUP wine TIMEOUT 40
 set_tests_properties(win.template.remove PROPERTIES FIXTURES_CLEANUP wine)
 add_test(NAME win.ports COMMAND ${WINE_TEST} --copy $<TARGET_FILE:versioned> --copy $<TARGET_FILE:nocompany>
          --copy $<TARGET_FILE:noversion> -- $<TARGET_FILE:flinkolo_win_tests>
-         --gtest_filter=-WindowsVersion.*)
+         --gtest_filter=-WindowsVersion.*:WindowsProcesses.*)
+# Ending processes ends Wine's own service processes of the prefix too: in a prefix of its own.
+add_test(NAME win.processes COMMAND ${WINE_TEST} --copy $<TARGET_FILE:blauwal_update> --
+         $<TARGET_FILE:flinkolo_win_tests> --gtest_filter=WindowsProcesses.*)
 foreach(version win7 vista winxp)
   add_test(NAME win.version.${version}
            COMMAND ${WINE_TEST} --version ${version} -- $<TARGET_FILE:flinkolo_win_tests>
@@ -94,7 +99,10 @@ add_test(NAME win.program.runs_and_ends
 add_test(NAME win.program.start_on_xp
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/program_start_on_xp.sh $<TARGET_FILE:pcflinkolo>
          $<TARGET_FILE:closewindow>)
-set(WINE_TESTS win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
+add_test(NAME win.program.quick_optimization
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/quick_optimization_end_to_end.sh $<TARGET_FILE_DIR:pcflinkolo>
+         ${CMAKE_SOURCE_DIR})
+set(WINE_TESTS win.program.quick_optimization win.processes win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp)
 set_tests_properties(${WINE_TESTS} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)
 foreach(test ${WINE_TESTS})
@@ -108,3 +116,8 @@ endforeach()
 # Development tool: pictures of every wizard page (scripts/render-pages.sh).
 add_executable(render_wizard_pages EXCLUDE_FROM_ALL tools/render_wizard_pages.cpp)
 target_link_libraries(render_wizard_pages PRIVATE flinkolo_windows flinkolo_fake windowscodecs)
+
+# The programs of other vendors on the demo machine (demo/programs.txt).
+foreach(vendor blauwal_update sonnenschein_helper flotte_tray)
+  add_executable(${vendor} WIN32 demo/vendor_program.cpp demo/${vendor}.rc)
+endforeach()

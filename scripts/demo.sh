@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Builds the program and starts it on a demo Windows machine: a fresh Wine prefix.
+# Builds the program and starts it on a demo Windows machine: a fresh Wine prefix seeded
+# as a Windows 7 PC (demo/).
 # With DISPLAY set the program opens on that display; without, it runs under Xvfb and
 # a screenshot of its windows is saved as a PNG whose path is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh
-bash scripts/build.sh windows pcflinkolo closewindow
+bash scripts/build.sh windows pcflinkolo closewindow blauwal_update sonnenschein_helper flotte_tray
 
 export WINEDEBUG=-all WINEPREFIX=$root/build/demo-prefix
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 bash tests/wine/make-template.sh "$WINEPREFIX"
 timeout 120 wine net start schedule >/dev/null 2>&1 || true  # the scheduler of a fresh prefix
+bash demo/seed.sh build/win  # a Windows 7 PC with services and background programs of other vendors
 
 install_dir="$WINEPREFIX/drive_c/Program Files/Kestrow Software/PC Flinkolo"
 mkdir -p "$install_dir"
