@@ -55,6 +55,8 @@ foreach(fixture versioned nocompany)
   add_executable(${fixture} WIN32 tests/data/fixture_main.cpp tests/data/${fixture}.rc)
 endforeach()
 add_executable(noversion WIN32 tests/data/fixture_main.cpp)
+add_library(strings SHARED tests/data/strings_dll.cpp tests/data/strings_dll.rc)
+set_target_properties(strings PROPERTIES PREFIX "")
 add_executable(closewindow tests/wine/closewindow.cpp)
 add_executable(drive tests/wine/drive.cpp)
 target_link_libraries(closewindow PRIVATE user32)
@@ -62,6 +64,7 @@ target_link_libraries(closewindow PRIVATE user32)
 add_executable(flinkolo_win_tests
   tests/engine/win/change_log_win_test.cpp
   tests/engine/win/processes_win_test.cpp
+  tests/engine/win/services_win_test.cpp
   tests/os/contract_win.cpp
   tests/os/files_contract_test.cpp
   tests/os/registry_contract_test.cpp
@@ -82,7 +85,7 @@ add_test(NAME win.template.remove COMMAND ${CMAKE_COMMAND} -E rm -rf ${WINE_TEMP
 set_tests_properties(win.template.make PROPERTIES FIXTURES_SETUP wine TIMEOUT 400)
 set_tests_properties(win.template.remove PROPERTIES FIXTURES_CLEANUP wine)
 add_test(NAME win.ports COMMAND ${WINE_TEST} --copy $<TARGET_FILE:versioned> --copy $<TARGET_FILE:nocompany>
-         --copy $<TARGET_FILE:noversion> -- $<TARGET_FILE:flinkolo_win_tests>
+         --copy $<TARGET_FILE:noversion> --copy $<TARGET_FILE:strings> -- $<TARGET_FILE:flinkolo_win_tests>
          --gtest_filter=-WindowsVersion.*:WindowsProcesses.*)
 # Ending processes ends Wine's own service processes of the prefix too: in a prefix of its own.
 add_test(NAME win.processes COMMAND ${WINE_TEST} --copy $<TARGET_FILE:blauwal_update> --

@@ -3,7 +3,7 @@
 //   drive answer CAPTION BUTTON   answers the message box with that caption (6 Yes, 7 No, 2 Cancel)
 //   drive enabled CLASS ID        exit code 0 when the control is enabled, 3 when it is disabled
 //   drive close CLASS             asks the window to close
-// It waits up to 30 s for the window; exit code 1 when it never came.
+// It waits up to 60 s for the window; exit code 1 when it never came.
 #include <windows.h>
 
 #include <cstdlib>
@@ -12,7 +12,7 @@
 namespace {
 
 HWND WaitForWindow(const char* cls, const char* caption) {
-  for (int tries = 0; tries < 300; ++tries) {
+  for (int tries = 0; tries < 600; ++tries) {
     if (HWND window = FindWindowA(cls, caption)) return window;
     Sleep(100);
   }

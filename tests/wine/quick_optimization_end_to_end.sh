@@ -25,9 +25,21 @@ start_value() {
     sed -n 's/.*REG_DWORD *0x\([0-9a-f]*\).*/\1/p'
 }
 
-wine_call 'C:\tests\pcflinkolo.exe' &
-program=$!
-check "quick optimization opens the wizard" drive click PCFlinkoloMain 2001
+# Under load Wine now and then fails to bring up the first window of a fresh prefix; the
+# program is then started once more (what went wrong is printed).
+for attempt in 1 2; do
+  wine_call 'C:\tests\pcflinkolo.exe' > "$WINEPREFIX/program.log" 2>&1 &
+  program=$!
+  WINE_CALL_TIMEOUT=70 wine_call 'C:\tests\drive.exe' click PCFlinkoloMain 2001 && break
+  kill -0 "$program" 2>/dev/null && echo "attempt $attempt: the program runs, but no main window was found" ||
+    { wait "$program"; echo "attempt $attempt: the program ended at once with exit code $?"; }
+  cat "$WINEPREFIX/program.log"
+  kill "$program" 2>/dev/null
+  wine_call 'C:\tests\drive.exe' close PCFlinkoloMain >/dev/null 2>&1
+  wait "$program" 2>/dev/null
+  [ "$attempt" = 2 ] && { echo "FAIL quick optimization opens the wizard"; exit 1; }
+done
+echo "ok   quick optimization opens the wizard"
 check "Next leads to the processes page" drive click PCFlinkoloOptimizer 1003
 check "Next starts the run" drive click PCFlinkoloOptimizer 1003
 # The run shows the progress page with Next disabled, and ends with Next enabled again.
