@@ -24,12 +24,6 @@ constexpr int kGraphTop = 2760, kGraphBottom = 4515, kGraphLeft = 5400, kGraphRi
 constexpr COLORREF kBackground = RGB(0xF8, 0xFA, 0xFC);
 constexpr COLORREF kBarColour = RGB(0x3C, 0x8C, 0xDC);
 
-os::win::UniqueHfont MakeFont(HWND window, const wchar_t* face, double points, bool bold) {
-  return os::win::UniqueHfont(CreateFontW(-static_cast<int>(points * os::win::DpiOf(window) / 72.0 + 0.5), 0, 0, 0,
-                                          bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
-                                          face));
-}
 
 }  // namespace
 
@@ -51,9 +45,9 @@ void frmMain::OnLoad() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   background_ = CreateSolidBrush(kBackground);
   barBrush_ = CreateSolidBrush(kBarColour);
-  titleFont_ = MakeFont(window, L"Arial Narrow", 18, true);
-  bodyFont_ = MakeFont(window, L"Tahoma", 12, false);
-  smallFont_ = MakeFont(window, L"Tahoma", 8, false);
+  titleFont_ = os::win::MakeFont(window, L"Arial Narrow", 18, true);
+  bodyFont_ = os::win::MakeFont(window, L"Tahoma", 12, false);
+  smallFont_ = os::win::MakeFont(window, L"Tahoma", 8, false);
   // Centred on the screen.
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);

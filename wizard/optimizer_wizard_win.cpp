@@ -15,14 +15,6 @@ enum ControlId { kIdClose = 1001, kIdBack, kIdNext, kIdInfo, kIdSteps, kIdEndPro
 
 constexpr int kPanelLeft = 960, kPanelWidth = 7335, kPanelHeight = 4335;
 
-// Tahoma in points, at the window's DPI.
-os::win::UniqueHfont MakeFont(HWND window, double points, bool bold) {
-  const int dpi = os::win::DpiOf(window);
-  return os::win::UniqueHfont(CreateFontW(-static_cast<int>(points * dpi / 72.0 + 0.5), 0, 0, 0,
-                                          bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
-                                          L"Tahoma"));
-}
 
 int StepIndex(const std::string& code) {
   for (std::size_t i = 0; i < kStepCodes.size(); ++i)
@@ -62,9 +54,9 @@ HWND frmAssistentOptimizer::Label(HWND parent, int x, int y, int width, int heig
 void frmAssistentOptimizer::OnLoad() {
   const HWND window = hwnd();
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  titleFont_ = MakeFont(window, 15.6, false);
-  bodyFont_ = MakeFont(window, 12, false);
-  boldFont_ = MakeFont(window, 12, true);
+  titleFont_ = os::win::MakeFont(window, L"Tahoma", 15.6, false);
+  bodyFont_ = os::win::MakeFont(window, L"Tahoma", 12, false);
+  boldFont_ = os::win::MakeFont(window, L"Tahoma", 12, true);
   // The design's 8388 x 4944 twips are taken as the client area: as the outer size, the
   // caption bar would leave no room for the button row at 4440 + 375.
   RECT frame{0, 0, TwipsToPixels(8388), TwipsToPixels(4944)};

@@ -32,6 +32,12 @@ int DpiOf(HWND window) {
   return ScreenDpi();
 }
 
+UniqueHfont MakeFont(HWND window, const wchar_t* face, double points, bool bold) {
+  return UniqueHfont(CreateFontW(-static_cast<int>(points * DpiOf(window) / 72.0 + 0.5), 0, 0, 0,
+                                 bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, face));
+}
+
 std::string WindowText(HWND window) {
   const int length = GetWindowTextLengthW(window);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');

@@ -74,6 +74,9 @@ class Win32Label : public Label {
 
 std::string WindowText(HWND window);
 
+// A font of the given face and size in points, at the window's DPI.
+UniqueHfont MakeFont(HWND window, const wchar_t* face, double points, bool bold);
+
 // A borderless child window that groups controls (a page of a wizard): it paints its
 // background in the given colour and hands every notification of its controls on to
 // the top-level window.
