@@ -51,7 +51,10 @@ TEST(WindowsProcesses, TheStepEndsProgramsButSparesCopiesOfTheProgramItself) {
   auto background = StartProgram(Beside("blauwal_update.exe"), backgroundPid);
   auto copy = StartProgram("C:\\tests\\kopie\\FLINKOLO_WIN_TESTS.EXE", copyPid);
   ASSERT_TRUE(background && copy);
-  Sleep(200);  // a helper process that must be up; this is not the program's own time
+  // The new processes are set up asynchronously; wait (at most 10 s) until their paths can be read.
+  for (int i = 0; i < 100 && (win.processes.ImagePath(backgroundPid).empty() || win.processes.ImagePath(copyPid).empty());
+       ++i)
+    WaitForSingleObject(background.get(), 100);
 
   EXPECT_TRUE(IsProcessRunning(backgroundPid));
   EXPECT_TRUE(IsProcessOrChildRunning(backgroundPid));
