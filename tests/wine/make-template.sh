@@ -4,7 +4,7 @@
 # at once rather than after two seconds.
 set -euo pipefail
 dir=${1:?usage: make-template.sh DIR}
-export WINEDEBUG=-all WINEPREFIX=$dir
+export WINEDEBUG=-all WINEPREFIX=$dir HOME=${HOME:-/root}
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 rm -rf "$dir"
 mkdir -p "$dir"

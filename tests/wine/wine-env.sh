@@ -2,6 +2,7 @@
 # Needs FLINKOLO_WINE_TEMPLATE (made by tests/wine/make-template.sh).
 
 export WINEDEBUG=-all
+export HOME=${HOME:-/root}  # Wine wants a home folder even with its own prefix
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 
 # Calls wine with a time limit, so that nothing can hang a test run.
