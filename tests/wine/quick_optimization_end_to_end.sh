@@ -7,11 +7,14 @@
 set -uo pipefail
 build=$1 source=$2
 . "$(dirname "$0")/wine-env.sh"
-wine_prefix_up
-export WINEPREFIX
-bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
-wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
-cp -r "$build/pictures" "$WINEPREFIX/drive_c/tests/"
+bring_up() {
+  wine_prefix_up
+  export WINEPREFIX
+  bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
+  wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
+  cp -r "$build/pictures" "$WINEPREFIX/drive_c/tests/"
+}
+bring_up
 
 failures=0
 check() {  # description, command...
@@ -26,18 +29,26 @@ start_value() {
 }
 
 # Under load Wine now and then fails to bring up the first window of a fresh prefix; the
-# program is then started once more (what went wrong is printed).
+# whole machine is then made once more (what went wrong is printed).
 for attempt in 1 2; do
   wine_call 'C:\tests\pcflinkolo.exe' > "$WINEPREFIX/program.log" 2>&1 &
   program=$!
+  sleep 2  # the program brings up the prefix's desktop before the helper looks at it
   WINE_CALL_TIMEOUT=70 wine_call 'C:\tests\drive.exe' click PCFlinkoloMain 2001 && break
-  kill -0 "$program" 2>/dev/null && echo "attempt $attempt: the program runs, but no main window was found" ||
-    { wait "$program"; echo "attempt $attempt: the program ended at once with exit code $?"; }
+  if kill -0 "$program" 2>/dev/null; then
+    echo "attempt $attempt: the program runs, but no main window was found; where its threads are:"
+    pid=$(wine_call tasklist 2>/dev/null | tr -d '\r' | awk 'tolower($1) ~ /pcflinkolo/ {print $2}')
+    printf 'attach 0x%x\nbt all\ndetach\nquit\n' "${pid:-0}" > "$WINEPREFIX/drive_c/dbg.txt"
+    WINE_CALL_TIMEOUT=60 wine_call winedbg --file 'C:\dbg.txt' 2>&1 | grep -E '^ *[0-9]+ 0x|^Backtrace|thread' | head -60
+  else
+    wait "$program"
+    echo "attempt $attempt: the program ended at once with exit code $?"
+  fi
   cat "$WINEPREFIX/program.log"
-  kill "$program" 2>/dev/null
-  wine_call 'C:\tests\drive.exe' close PCFlinkoloMain >/dev/null 2>&1
-  wait "$program" 2>/dev/null
   [ "$attempt" = 2 ] && { echo "FAIL quick optimization opens the wizard"; exit 1; }
+  wine_prefix_down
+  wait "$program" 2>/dev/null
+  bring_up
 done
 echo "ok   quick optimization opens the wizard"
 check "Next leads to the processes page" drive click PCFlinkoloOptimizer 1003
@@ -47,6 +58,7 @@ run_state=running
 for _ in $(seq 1 120); do
   drive enabled PCFlinkoloOptimizer 1003
   rc=$?
+  [ $rc -eq 1 ] && break  # the window is gone
   [ $rc -eq 3 ] && run_state=seen
   [ $rc -eq 0 ] && [ $run_state = seen ] && { run_state=done; break; }
   sleep 0.5
