@@ -84,9 +84,7 @@ void DisableNonMicrosoftServices() {
 void CommandLineToPath(std::string& commandLine) {
   if (commandLine.empty()) return;
   ExpandEnvironmentText(commandLine);
-  if (commandLine.starts_with("\\??\\")) commandLine.erase(0, 4);
-  if (commandLine.starts_with("\\SystemRoot"))
-    commandLine.replace(0, 11, os::Current().system->EnvironmentVariable("SystemRoot").value_or(""));
+  commandLine = NormalizeImagePath(commandLine);
   if (commandLine.starts_with("\"")) {
     commandLine.erase(0, 1);
     const auto quote = commandLine.find('"');
