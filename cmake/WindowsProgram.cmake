@@ -50,16 +50,14 @@ set_source_files_properties(resources/pcflinkolo.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/pcflinkolo.ico;${CMAKE_SOURCE_DIR}/resources/pcflinkolo.manifest")
 
 # Small programs the tests look at: one with a full version resource, one whose
-# resource has no CompanyName, one without any, and one that closes a window.
+# resource has no CompanyName, one without any, and one that works the program's windows.
 foreach(fixture versioned nocompany)
   add_executable(${fixture} WIN32 tests/data/fixture_main.cpp tests/data/${fixture}.rc)
 endforeach()
 add_executable(noversion WIN32 tests/data/fixture_main.cpp)
 add_library(strings SHARED tests/data/strings_dll.cpp tests/data/strings_dll.rc)
 set_target_properties(strings PROPERTIES PREFIX "")
-add_executable(closewindow tests/wine/closewindow.cpp)
 add_executable(drive tests/wine/drive.cpp)
-target_link_libraries(closewindow PRIVATE user32)
 
 add_executable(flinkolo_win_tests
   tests/engine/win/change_log_win_test.cpp
@@ -98,10 +96,10 @@ foreach(version win7 vista winxp)
 endforeach()
 add_test(NAME win.program.runs_and_ends
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/program_runs_and_ends.sh $<TARGET_FILE:pcflinkolo>
-         $<TARGET_FILE:closewindow>)
+         $<TARGET_FILE:drive>)
 add_test(NAME win.program.start_on_xp
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/program_start_on_xp.sh $<TARGET_FILE:pcflinkolo>
-         $<TARGET_FILE:closewindow>)
+         $<TARGET_FILE:drive>)
 add_test(NAME win.program.quick_optimization
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/quick_optimization_end_to_end.sh $<TARGET_FILE_DIR:pcflinkolo>
          ${CMAKE_SOURCE_DIR})

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh
-bash scripts/build.sh windows pcflinkolo closewindow blauwal_update sonnenschein_helper flotte_tray
+bash scripts/build.sh windows pcflinkolo drive blauwal_update sonnenschein_helper flotte_tray
 
 export WINEDEBUG=-all WINEPREFIX=$root/build/demo-prefix
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
@@ -35,8 +35,8 @@ trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -rf 
 sleep 1
 export DISPLAY=$display
 wine "$program" &
-cp build/win/closewindow.exe "$WINEPREFIX/drive_c/"
-timeout 60 wine 'C:\closewindow.exe' PCFlinkoloMain --wait-only
+cp build/win/drive.exe "$WINEPREFIX/drive_c/"
+timeout 70 wine 'C:\drive.exe' wait PCFlinkoloMain
 sleep 2  # let the window paint
 screenshot=$root/build/demo-screenshot.png
 python3 tools/xwd2png.py "$screen_dir/Xvfb_screen0" "$screenshot"

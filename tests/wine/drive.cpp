@@ -2,7 +2,8 @@
 //   drive click CLASS ID          presses the button with that control id in the window of that class
 //   drive answer CAPTION BUTTON   answers the message box with that caption (6 Yes, 7 No, 2 Cancel)
 //   drive enabled CLASS ID        exit code 0 when the control is enabled, 3 when it is disabled
-//   drive close CLASS             asks the window to close
+//   drive close CLASS             asks the window to close, as its close box does
+//   drive wait CLASS              only waits for the window
 // It waits up to 60 s for the window; exit code 1 when it never came.
 #include <windows.h>
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   }
   const HWND window = WaitForWindow(argv[2], nullptr);
   if (!window) return 1;
+  if (std::strcmp(command, "wait") == 0) return 0;
   if (std::strcmp(command, "close") == 0) {
     PostMessageA(window, WM_CLOSE, 0, 0);
     return 0;

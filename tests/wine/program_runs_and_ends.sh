@@ -3,16 +3,16 @@
 # code 0 when the user closes that window.
 set -uo pipefail
 . "$(dirname "$0")/wine-env.sh"
-program=$1 closer=$2
+program=$1 drive=$2
 wine_prefix_up
-wine_install "$program" "$closer"
+wine_install "$program" "$drive"
 
 failures=0
 for args in "" "/start" "/STAT" "something else"; do
   # shellcheck disable=SC2086
   wine_call 'C:\tests\pcflinkolo.exe' $args &
   pid=$!
-  if ! wine_call 'C:\tests\closewindow.exe' PCFlinkoloMain; then
+  if ! wine_call 'C:\tests\drive.exe' close PCFlinkoloMain; then
     echo "FAIL [$args]: no main window appeared"
     failures=$((failures + 1))
   fi
