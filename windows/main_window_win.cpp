@@ -32,12 +32,7 @@ frmMain::frmMain() : Win32Form(L"PCFlinkoloMain", "%Productname%", {0, 0, 8988, 
 }
 
 HWND frmMain::Label(int x, int y, int width, int height, const std::string& text, HFONT font, DWORD style) {
-  const HWND label = CreateWindowExW(0, L"STATIC", os::win::Widen(text).c_str(),
-                                     WS_CHILD | WS_VISIBLE | SS_NOPREFIX | style, TwipsToPixels(x), TwipsToPixels(y),
-                                     TwipsToPixels(width), TwipsToPixels(height), hwnd(), nullptr,
-                                     GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  return label;
+  return CreateControl(hwnd(), L"STATIC", text, WS_VISIBLE | SS_NOPREFIX | style, {x, y, width, height}, 0, font);
 }
 
 void frmMain::OnLoad() {
@@ -59,15 +54,9 @@ void frmMain::OnLoad() {
   Label(1540, 360, 4695, 495, "PC Flinkolo", titleFont_.get());
   Label(1560, 840, 2415, 735, "Windows-Tuning", bodyFont_.get());
   lblLastOptimized_ = Label(1560, 2160, 3000, 480, "", smallFont_.get());
-  sftHappyness_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE,
-                                  TwipsToPixels(840), TwipsToPixels(2040), TwipsToPixels(600), TwipsToPixels(495),
-                                  window, nullptr, instance, nullptr);
+  sftHappyness_ = CreateControl(window, L"STATIC", "", WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, {840, 2040, 600, 495});
   const auto button = [&](int id, int x, int y, int width, int height, const char* caption) {
-    const HWND b = CreateWindowExW(0, L"BUTTON", os::win::Widen(caption).c_str(),
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, TwipsToPixels(x),
-                                   TwipsToPixels(y), TwipsToPixels(width), TwipsToPixels(height), window,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-    SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    CreateControl(window, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {x, y, width, height}, id);
   };
   button(kIdFlinkolo, 840, 2640, 3855, 600, "Schritt für Schritt-Optimierung...");
   button(kIdStepByStep, 840, 3360, 3855, 600, "Manuelle Optimierung...");

@@ -43,17 +43,12 @@ frmAssistentOptimizer::frmAssistentOptimizer(WizardWork& work)
 
 HWND frmAssistentOptimizer::Label(HWND parent, int x, int y, int width, int height, const std::string& text,
                                   HFONT font) const {
-  const HWND label = CreateWindowExW(0, L"STATIC", os::win::Widen(FormatText(text)).c_str(),
-                                     WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, TwipsToPixels(x), TwipsToPixels(y),
-                                     TwipsToPixels(width), TwipsToPixels(height), parent, nullptr,
-                                     GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  return label;
+  return CreateControl(parent, L"STATIC", FormatText(text), WS_VISIBLE | SS_LEFT | SS_NOPREFIX, {x, y, width, height},
+                       0, font);
 }
 
 void frmAssistentOptimizer::OnLoad() {
   const HWND window = hwnd();
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
   titleFont_ = os::win::MakeFont(window, L"Tahoma", 15.6, false);
   bodyFont_ = os::win::MakeFont(window, L"Tahoma", 12, false);
   boldFont_ = os::win::MakeFont(window, L"Tahoma", 12, true);
@@ -64,16 +59,9 @@ void frmAssistentOptimizer::OnLoad() {
   SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
 
   // The picture holder stays hidden until the window's decoration gives it its picture.
-  sftIcon_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_BITMAP, TwipsToPixels(120),
-                             TwipsToPixels(240), TwipsToPixels(615), TwipsToPixels(735), window, nullptr, instance,
-                             nullptr);
+  sftIcon_ = CreateControl(window, L"STATIC", "", SS_BITMAP, {120, 240, 615, 735});
   const auto makeButton = [&](int id, int x, int width, const char* caption) {
-    const HWND b = CreateWindowExW(0, L"BUTTON", os::win::Widen(caption).c_str(),
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, TwipsToPixels(x),
-                                   TwipsToPixels(4440), TwipsToPixels(width), TwipsToPixels(375), window,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-    SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    return b;
+    return CreateControl(window, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {x, 4440, width, 375}, id);
   };
   cmdInfo_ = makeButton(kIdInfo, 120, 615, "?");
   buttons_[static_cast<int>(WizardButton::Close)] = makeButton(kIdClose, 960, 1695, "Schliessen");
@@ -88,12 +76,9 @@ void frmAssistentOptimizer::OnLoad() {
   }
   Label(frames_[kPageSelectSteps], 0, 720, 7335, 360, "Bitte wählen Sie die gewünschten Optmimierungsschritte aus.",
         bodyFont_.get());
-  lvSteps_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                             0, TwipsToPixels(1080), TwipsToPixels(7335), TwipsToPixels(3255),
-                             frames_[kPageSelectSteps], reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdSteps)),
-                             instance, nullptr);
-  SendMessageW(lvSteps_, WM_SETFONT, reinterpret_cast<WPARAM>(bodyFont_.get()), FALSE);
+  lvSteps_ = CreateControl(frames_[kPageSelectSteps], WC_LISTVIEWW, "",
+                           WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                           {0, 1080, 7335, 3255}, kIdSteps, bodyFont_.get(), WS_EX_CLIENTEDGE);
   Label(frames_[kPageQuick], 0, 960, 7335, 420, "Was hier geschieht:", boldFont_.get());
   Label(frames_[kPageQuick], 0, 1440, 7335, 2655, kQuickText, bodyFont_.get());
   Label(frames_[kPageEndProcesses], 0, 720, 7215, 1215,
@@ -104,13 +89,8 @@ void frmAssistentOptimizer::OnLoad() {
                                             TwipsToPixels(1335), RGB(255, 255, 255));
   ShowWindow(options, SW_SHOW);
   const auto makeOption = [&](int id, int y, int height, const char* caption, DWORD group) {
-    const HWND option = CreateWindowExW(0, L"BUTTON", os::win::Widen(caption).c_str(),
-                                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON | group,
-                                        TwipsToPixels(120), TwipsToPixels(y), TwipsToPixels(6255),
-                                        TwipsToPixels(height), options,
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-    SendMessageW(option, WM_SETFONT, reinterpret_cast<WPARAM>(bodyFont_.get()), FALSE);
-    return option;
+    return CreateControl(options, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON | group,
+                         {120, y, 6255, height}, id, bodyFont_.get());
   };
   optEndProcesses_ = makeOption(kIdEndProcesses, 120, 375, "Prozesse beenden (empfohlen)", WS_GROUP);
   optNoProcesses_ = makeOption(kIdNoProcesses, 480, 495, "Prozesse nicht beenden", 0);

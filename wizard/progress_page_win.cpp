@@ -40,12 +40,7 @@ Win32ProgressPage::Win32ProgressPage(os::win::Win32Form& form, HWND panel, HFONT
 
 HWND Win32ProgressPage::Make(const wchar_t* cls, DWORD style, int x, int y, int width, int height,
                              const std::string& text) const {
-  const HWND control =
-      CreateWindowExW(0, cls, os::win::Widen(text).c_str(), WS_CHILD | style, form_.TwipsToPixels(x),
-                      form_.TwipsToPixels(y), form_.TwipsToPixels(width), form_.TwipsToPixels(height), panel_, nullptr,
-                      GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  return control;
+  return form_.CreateControl(panel_, cls, text, style, {x, y, width, height}, 0, font_);
 }
 
 void Win32ProgressPage::Move(HWND control, int x, int y, int width, int height) const {

@@ -108,6 +108,18 @@ Win32Form* Win32Form::FromHwnd(HWND window) {
 
 int Win32Form::TwipsToPixels(int twips) const { return MulDiv(twips, DpiOf(window_.get()), kTwipsPerInch); }
 
+HWND Win32Form::CreateControl(HWND parent, const wchar_t* cls, const std::string& text, DWORD style,
+                              const TwipRect& place, int id, HFONT font, DWORD exStyle) const {
+  const HWND control = CreateWindowExW(exStyle, cls, Widen(text).c_str(), WS_CHILD | style, TwipsToPixels(place.left),
+                                       TwipsToPixels(place.top), TwipsToPixels(place.width),
+                                       TwipsToPixels(place.height), parent,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                                       nullptr);
+  SendMessageW(control, WM_SETFONT,
+               reinterpret_cast<WPARAM>(font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))), FALSE);
+  return control;
+}
+
 TwipRect Win32Form::Bounds() const {
   if (!window_) return designBounds_;
   RECT r{};

@@ -32,6 +32,10 @@ class Win32Form : public Form {
 
   HWND hwnd() const { return window_.get(); }
   int TwipsToPixels(int twips) const;
+  // A control on this window or one of its panels, at a place in twips (WS_CHILD is added);
+  // without a font it gets the system's dialog font.
+  HWND CreateControl(HWND parent, const wchar_t* cls, const std::string& text, DWORD style, const TwipRect& place,
+                     int id = 0, HFONT font = nullptr, DWORD exStyle = 0) const;
   // The form a top-level window belongs to, or null.
   static Win32Form* FromHwnd(HWND window);
   // Keys reach the form before the focused control; true when the form handled the key.
