@@ -7,7 +7,6 @@
 #include "core/settings.h"
 #include "core/system_info.h"
 #include "core/texts.h"
-#include "engine/change_log.h"
 #include "engine/processes.h"
 #include "engine/scheduled_tasks.h"
 #include "os/platform.h"
@@ -118,41 +117,15 @@ void frmMain::timProcessCount_Timer() {
   LockWindowUpdate(nullptr);
 }
 
-void frmMain::cmdFlinkolo_Click() {
-  wizard_.Load();
-  wizard_.logic().mblnManualStepMode = false;
-  ShowChildForm(wizard_);
-}
-
-void frmMain::cmdStepByStep_Click() {
-  wizard_.logic().subStartInManualMode();
-  wizard_.logic().mblnManualStepMode = true;
-  ShowChildForm(wizard_);
-}
-
-void frmMain::cmdRestoreSettings_Click() {
-  // The restore wizard reads the change log into its list; with no change recorded there
-  // is nothing to show.
-  bool anything = false;
-  if (OpenChangeLogForReading()) {
-    while (!anything && !ChangeLogAtEnd()) anything = !ReadChangeLogLine().empty();
-    CloseChangeLog();
-  }
-  if (!anything) ShowMessage("Es gibt zur Zeit nichts rückgängig zu machen!", os::kMbOk | os::kMbIconInformation);
-}
-
 bool frmMain::OnQueryClose() {
   FadeOutForm(*this, 0);
   return true;
 }
 
 bool frmMain::PreviewKey(int keyCode) {
-  const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0, alt = GetKeyState(VK_MENU) < 0;
-  if (keyCode == VK_F5 && ctrl && !shift && !alt) {
-    cmdRestoreSettings_Click();
-    return true;
-  }
-  return false;
+  const int shift = (GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? kShiftMaskCtrl : 0) |
+                    (GetKeyState(VK_MENU) < 0 ? 4 : 0);
+  return buttons_.KeyDown(keyCode, shift);
 }
 
 LRESULT frmMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -161,13 +134,13 @@ LRESULT frmMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       if (HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {
           case kIdFlinkolo:
-            cmdFlinkolo_Click();
+            buttons_.cmdFlinkolo_Click();
             return 0;
           case kIdStepByStep:
-            cmdStepByStep_Click();
+            buttons_.cmdStepByStep_Click();
             return 0;
           case kIdRestore:
-            cmdRestoreSettings_Click();
+            buttons_.cmdRestoreSettings_Click();
             return 0;
           default:
             return 0;  // the options and help menus join with their part of the program

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "os/win/form_win.h"
+#include "windows/main_window.h"
 #include "wizard/optimization_run.h"
 #include "wizard/optimizer_wizard_win.h"
 
@@ -14,9 +15,7 @@ class frmMain : public os::win::Win32Form {
   frmMain();
   frmAssistentOptimizer& wizard() { return wizard_; }
 
-  void cmdFlinkolo_Click();
-  void cmdStepByStep_Click();
-  void cmdRestoreSettings_Click();
+  MainWindowButtons& buttons() { return buttons_; }
   // The gauge refresh of the 5-second timer.
   void timProcessCount_Timer();
 
@@ -34,6 +33,7 @@ class frmMain : public os::win::Win32Form {
   RunStages stages_;
   OptimizationWork work_{stages_};
   frmAssistentOptimizer wizard_{work_};
+  MainWindowButtons buttons_{wizard_.logic(), wizard_};
   std::int32_t mlMaxProcesses = 0;
   HWND lblLastOptimized_ = nullptr;
   HWND sftHappyness_ = nullptr;
