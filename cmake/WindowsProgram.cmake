@@ -69,6 +69,7 @@ add_executable(flinkolo_win_tests
   tests/os/win/form_win_test.cpp
   tests/os/win/system_win_test.cpp
   tests/os/win/tasks_win_test.cpp
+  tests/windows/win/main_window_win_test.cpp
   tests/wizard/win/optimizer_wizard_win_test.cpp
 )
 target_link_libraries(flinkolo_win_tests PRIVATE flinkolo_windows flinkolo_fake GTest::gtest_main)

@@ -153,6 +153,12 @@ LRESULT frmMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_QUERYENDSESSION:
       // Windows ending the session must not cut an uninstall short.
       return gblnUninstallRunning ? FALSE : TRUE;
+    case WM_ENDSESSION:
+      // The session ends as the program does: every window closes through its close handlers
+      // (the main window fades out, the wizard registers the statistics start and switches the
+      // allowed programs back on) before the process ends.
+      if (wParam && !gblnUninstallRunning) EndProgram();
+      return 0;
     case WM_CTLCOLORSTATIC:
       // The numbers stand on their bars.
       if (reinterpret_cast<HWND>(lParam) == lblBalken1_ || reinterpret_cast<HWND>(lParam) == lblBalken2_) {

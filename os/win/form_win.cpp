@@ -161,6 +161,20 @@ void Win32Form::Unload() {
   window_.reset();
 }
 
+bool Win32Form::CloseOwnedForms() {
+  // Windows destroys owned windows together with their owner, without their close handlers;
+  // each of them therefore gets its close request first, and the owner stays while one stays.
+  bool allClosed = true;
+  for (os::Form* form : LoadedForms()) {
+    auto* owned = dynamic_cast<Win32Form*>(form);
+    if (!owned || owned == this || !owned->window_ || GetWindow(owned->hwnd(), GW_OWNER) != window_.get())
+      continue;
+    owned->Close();
+    if (owned->IsLoaded()) allClosed = false;
+  }
+  return allClosed;
+}
+
 LRESULT Win32Form::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -174,7 +188,7 @@ LRESULT CALLBACK Win32Form::WindowProc(HWND window, UINT message, WPARAM wParam,
   if (!form) return DefWindowProcW(window, message, wParam, lParam);
   try {
     if (message == WM_CLOSE) {
-      if (form->OnQueryClose()) form->Unload();
+      if (form->CloseOwnedForms() && form->OnQueryClose()) form->Unload();
       return 0;
     }
     return form->OnMessage(window, message, wParam, lParam);

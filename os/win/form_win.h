@@ -55,6 +55,8 @@ class Win32Form : public Form {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+  // Asks every loaded form that this window owns to close; false when one of them stays.
+  bool CloseOwnedForms();
   void Unload();
 
   std::wstring className_;

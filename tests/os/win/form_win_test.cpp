@@ -103,6 +103,32 @@ TEST_F(WindowsForms, CloseRunsTheCloseHandlersWhichMayRefuse) {
   EXPECT_TRUE(LoadedForms().empty());
 }
 
+TEST_F(WindowsForms, OwnedFormsCloseThroughTheirHandlersBeforeTheirOwner) {
+  TestForm main("Haupt", {0, 0, 6000, 4000});
+  TestForm first("Erstes", {0, 0, 3000, 2000});
+  TestForm second("Zweites", {0, 0, 3000, 2000});
+  TestForm other("Ohne Besitzer", {0, 0, 3000, 2000});
+  main.Show(nullptr);
+  first.Show(&main);
+  second.Show(&main);
+  other.Show(nullptr);
+  second.allowClose = false;
+  main.Close();  // the second refuses: the main window stays, nothing is destroyed behind a handler's back
+  EXPECT_EQ(first.unloads, 1);
+  EXPECT_FALSE(first.IsLoaded());
+  EXPECT_TRUE(second.IsVisible());
+  EXPECT_TRUE(main.IsVisible());
+  EXPECT_EQ(main.unloads, 0);
+
+  second.allowClose = true;
+  main.Close();
+  EXPECT_EQ(second.unloads, 1);
+  EXPECT_EQ(main.unloads, 1);
+  EXPECT_EQ(first.unloads, 1);
+  EXPECT_TRUE(other.IsVisible());  // not owned by the main window
+  EXPECT_EQ(LoadedForms(), (std::vector<os::Form*>{&other}));
+}
+
 TEST_F(WindowsForms, LongPathsInALabelShowTheirTail) {
   TestForm form("Label", {0, 0, 6000, 2000});
   form.Load();

@@ -1,0 +1,112 @@
+// The real main window under Wine, with its wizard; the machine behind it (registry, processes,
+// task scheduler, clock, message boxes, the end of the process) is the in-memory fake.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "core/loaded_forms.h"
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "os/fake/fake_platform.h"
+#include "os/win/text_win.h"
+#include "windows/main_window_win.h"
+
+namespace flinkolo {
+namespace {
+
+class WindowsMainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    gsAppTitle = kDefaultProductTitle;
+    gfrmMain = &main_;
+  }
+  void TearDown() override {
+    // Whatever a test left open goes without questions.
+    main_.wizard().logic().mblnWorkInProgress = false;
+    platform_.ui.answers.clear();
+    for (os::Form* form : LoadedForms()) form->Close();
+    ResetProgramState();
+  }
+  // Starts `count` processes besides none.
+  void RunProcesses(int count) {
+    for (int i = 0; i < count; ++i)
+      platform_.processes.Start("C:\\Programme\\p" + std::to_string(i) + ".exe");
+  }
+  int HeightInPixels(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    return r.bottom - r.top;
+  }
+  bool StartTaskRegisteredWith(const std::string& arguments) {
+    const auto task = platform_.tasks.tasks.find("\\PC Flinkolo");
+    return task != platform_.tasks.tasks.end() && !task->second.definition.actions.empty() &&
+           task->second.definition.actions[0].arguments == arguments;
+  }
+
+  os::fake::FakePlatform platform_;
+  frmMain main_;
+};
+
+TEST_F(WindowsMainWindow, ClosingItClosesTheWizardThroughItsCloseHandlers) {
+  main_.Show(nullptr);
+  main_.buttons().cmdFlinkolo_Click();
+  frmAssistentOptimizer& wizard = main_.wizard();
+  ASSERT_EQ(GetWindow(wizard.hwnd(), GW_OWNER), main_.hwnd());
+  wizard.logic().mblnChangesMade = true;
+  gblnRestartRequired = true;
+
+  SendMessageW(main_.hwnd(), WM_CLOSE, 0, 0);  // the close box
+  EXPECT_FALSE(main_.IsLoaded());
+  EXPECT_FALSE(wizard.IsLoaded());
+  EXPECT_TRUE(LoadedForms().empty());
+  EXPECT_TRUE(StartTaskRegisteredWith("/stat"));  // the wizard's unload ran
+  EXPECT_TRUE(
+      platform_.ui.shown.empty());  // closed by the program, not by its close box: no restart question
+}
+
+TEST_F(WindowsMainWindow, AWorkingWizardKeepsItOpen) {
+  main_.Show(nullptr);
+  main_.buttons().cmdFlinkolo_Click();
+  frmAssistentOptimizer& wizard = main_.wizard();
+  wizard.logic().mblnWorkInProgress = true;
+  platform_.ui.answers = {os::kIdNo};
+
+  SendMessageW(main_.hwnd(), WM_CLOSE, 0, 0);
+  ASSERT_EQ(platform_.ui.shown.size(), 1u);
+  EXPECT_EQ(platform_.ui.shown[0].text, "Wollen Sie wirklich abbrechen?");
+  EXPECT_TRUE(main_.IsVisible());
+  EXPECT_TRUE(wizard.IsVisible());
+  EXPECT_FALSE(gblnCancel);
+  EXPECT_EQ(platform_.clock.nowMs, 0u);  // nothing faded out
+}
+
+TEST_F(WindowsMainWindow, AnAcceptedEndOfTheSessionEndsTheProgram) {
+  main_.Show(nullptr);
+  main_.buttons().cmdFlinkolo_Click();
+  main_.wizard().logic().mblnChangesMade = true;
+
+  EXPECT_EQ(SendMessageW(main_.hwnd(), WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_TRUE(main_.IsVisible());  // asking changes nothing
+  EXPECT_TRUE(platform_.system.exitCodes.empty());
+  SendMessageW(main_.hwnd(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(platform_.system.exitCodes, std::vector<int>{0});
+  EXPECT_FALSE(main_.IsLoaded());
+  EXPECT_FALSE(main_.wizard().IsLoaded());
+  EXPECT_TRUE(StartTaskRegisteredWith("/stat"));
+  EXPECT_EQ(platform_.clock.nowMs, 2u * 6u * 40u);  // the wizard and the main window faded out
+}
+
+TEST_F(WindowsMainWindow, AnEndOfTheSessionThatDoesNotComeChangesNothing) {
+  main_.Show(nullptr);
+  SendMessageW(main_.hwnd(), WM_ENDSESSION, FALSE, 0);  // another program refused
+  EXPECT_TRUE(main_.IsVisible());
+  gblnUninstallRunning = true;
+  EXPECT_EQ(SendMessageW(main_.hwnd(), WM_QUERYENDSESSION, 0, 0), FALSE);
+  SendMessageW(main_.hwnd(), WM_ENDSESSION, TRUE, 0);  // Windows ends it anyway
+  EXPECT_TRUE(main_.IsVisible());
+  EXPECT_TRUE(platform_.system.exitCodes.empty());
+}
+
+}  // namespace
+}  // namespace flinkolo
