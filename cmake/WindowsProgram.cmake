@@ -71,6 +71,7 @@ add_executable(flinkolo_win_tests
   tests/os/win/tasks_win_test.cpp
   tests/windows/win/main_window_win_test.cpp
   tests/wizard/win/optimizer_wizard_win_test.cpp
+  tests/data/program_icon.rc
 )
 target_link_libraries(flinkolo_win_tests PRIVATE flinkolo_windows flinkolo_fake GTest::gtest_main)
 target_compile_options(flinkolo_win_tests PRIVATE ${FLINKOLO_WARNINGS})

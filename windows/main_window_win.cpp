@@ -36,7 +36,6 @@ HWND frmMain::Label(int x, int y, int width, int height, const std::string& text
 
 void frmMain::OnLoad() {
   const HWND window = hwnd();
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
   background_ = CreateSolidBrush(kBackground);
   barBrush_ = CreateSolidBrush(kBarColour);
   titleFont_ = os::win::MakeFont(window, L"Arial Narrow", 18, true);
@@ -48,7 +47,7 @@ void frmMain::OnLoad() {
   SetWindowPos(window, nullptr, work.left + (work.right - work.left - TwipsToPixels(8988)) / 2,
                work.top + (work.bottom - work.top - TwipsToPixels(6588)) / 2, TwipsToPixels(8988),
                TwipsToPixels(6588), SWP_NOZORDER);
-  SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconW(instance, L"AAA")));
+  os::win::SetWindowIcons(window, "AAA", true);
 
   Label(1540, 360, 4695, 495, "PC Flinkolo", titleFont_.get());
   Label(1560, 840, 2415, 735, "Windows-Tuning", bodyFont_.get());

@@ -57,6 +57,7 @@ void frmAssistentOptimizer::OnLoad() {
   RECT frame{0, 0, TwipsToPixels(8388), TwipsToPixels(4944)};
   AdjustWindowRectEx(&frame, FrameStyle(), FALSE, 0);
   SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
+  os::win::SetWindowIcons(window, "AAA", false);
 
   // The picture holder stays hidden until the window's decoration gives it its picture.
   sftIcon_ = CreateControl(window, L"STATIC", "", SS_BITMAP, {120, 240, 615, 735});

@@ -175,6 +175,26 @@ bool Win32Form::CloseOwnedForms() {
   return allClosed;
 }
 
+void SetWindowIcons(HWND window, const std::string& iconName, bool onTopOwner) {
+  HWND owner = window;
+  if (onTopOwner)
+    while (const HWND next = GetWindow(owner, GW_OWNER)) owner = next;
+  const HINSTANCE module = GetModuleHandleW(nullptr);
+  const std::wstring name = Widen(iconName);
+  const struct {
+    WPARAM which;
+    int width, height;
+  } sizes[] = {{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}};
+  for (const auto& size : sizes) {
+    const HANDLE icon = LoadImageW(module, name.c_str(), IMAGE_ICON, GetSystemMetrics(size.width),
+                                   GetSystemMetrics(size.height), LR_SHARED);
+    if (!icon) continue;
+    if (onTopOwner && owner != window)
+      SendMessageW(owner, WM_SETICON, size.which, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(window, WM_SETICON, size.which, reinterpret_cast<LPARAM>(icon));
+  }
+}
+
 LRESULT Win32Form::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -83,6 +83,10 @@ std::string WindowText(HWND window);
 // A font of the given face and size in points, at the window's DPI.
 UniqueHfont MakeFont(HWND window, const wchar_t* face, double points, bool bold);
 
+// The program's icon from its own module, in the system's big and small sizes, on the window
+// and, with `onTopOwner`, also on the window's top-most owner (the window itself when it has none).
+void SetWindowIcons(HWND window, const std::string& iconName, bool onTopOwner);
+
 // A borderless child window that groups controls (a page of a wizard): it paints its
 // background in the given colour and hands every notification of its controls on to
 // the top-level window.

@@ -129,6 +129,31 @@ TEST_F(WindowsForms, OwnedFormsCloseThroughTheirHandlersBeforeTheirOwner) {
   EXPECT_EQ(LoadedForms(), (std::vector<os::Form*>{&other}));
 }
 
+TEST_F(WindowsForms, IconsOnTheWindowAndItsTopOwner) {
+  TestForm top("Oben", {0, 0, 6000, 4000});
+  TestForm middle("Mitte", {0, 0, 4000, 3000});
+  TestForm window("Fenster", {0, 0, 3000, 2000});
+  top.Show(nullptr);
+  middle.Show(&top);
+  window.Show(&middle);
+  const auto icon = [](const TestForm& form, WPARAM which) {
+    return reinterpret_cast<HICON>(SendMessageW(form.hwnd(), WM_GETICON, which, 0));
+  };
+  os::win::SetWindowIcons(window.hwnd(), "AAA", false);
+  EXPECT_NE(icon(window, ICON_BIG), nullptr);
+  EXPECT_NE(icon(window, ICON_SMALL), nullptr);
+  EXPECT_NE(icon(window, ICON_BIG), icon(window, ICON_SMALL));
+  EXPECT_EQ(icon(top, ICON_BIG), nullptr);
+
+  os::win::SetWindowIcons(window.hwnd(), "AAA", true);
+  EXPECT_EQ(icon(top, ICON_BIG), icon(window, ICON_BIG));
+  EXPECT_EQ(icon(top, ICON_SMALL), icon(window, ICON_SMALL));
+  EXPECT_EQ(icon(middle, ICON_BIG), nullptr);  // only the top-most owner
+
+  os::win::SetWindowIcons(middle.hwnd(), "KEIN", true);  // no such icon: nothing changes
+  EXPECT_EQ(icon(middle, ICON_BIG), nullptr);
+}
+
 TEST_F(WindowsForms, LongPathsInALabelShowTheirTail) {
   TestForm form("Label", {0, 0, 6000, 2000});
   form.Load();

@@ -48,6 +48,28 @@ class WindowsMainWindow : public ::testing::Test {
   frmMain main_;
 };
 
+TEST_F(WindowsMainWindow, IconsBigAndSmallAlsoOnTheWizard) {
+  main_.Show(nullptr);
+  main_.buttons().cmdFlinkolo_Click();
+  for (HWND window : {main_.hwnd(), main_.wizard().hwnd()}) {
+    const struct {
+      WPARAM which;
+      int size;
+    } icons[] = {{ICON_BIG, GetSystemMetrics(SM_CXICON)}, {ICON_SMALL, GetSystemMetrics(SM_CXSMICON)}};
+    for (const auto& icon : icons) {
+      const auto handle = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, icon.which, 0));
+      ASSERT_NE(handle, nullptr) << icon.which;
+      ICONINFO info{};
+      ASSERT_TRUE(GetIconInfo(handle, &info));
+      BITMAP bitmap{};
+      GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+      EXPECT_EQ(bitmap.bmWidth, icon.size) << icon.which;
+      if (info.hbmColor) DeleteObject(info.hbmColor);
+      DeleteObject(info.hbmMask);
+    }
+  }
+}
+
 TEST_F(WindowsMainWindow, ClosingItClosesTheWizardThroughItsCloseHandlers) {
   main_.Show(nullptr);
   main_.buttons().cmdFlinkolo_Click();
