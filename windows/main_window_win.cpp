@@ -20,6 +20,7 @@ namespace {
 enum ControlId { kIdFlinkolo = 2001, kIdStepByStep, kIdRestore, kIdOptions, kIdHelp };
 constexpr UINT_PTR kGaugeTimer = 1;
 constexpr int kGraphTop = 2760, kGraphBottom = 4515, kGraphLeft = 5400, kGraphRight = 8040;
+constexpr int kBarWidth = 675;
 constexpr COLORREF kBackground = RGB(0xF8, 0xFA, 0xFC);
 constexpr COLORREF kBarColour = RGB(0x3C, 0x8C, 0xDC);
 
@@ -89,13 +90,13 @@ void frmMain::OnLoad() {
                      .c_str());
 }
 
-void frmMain::PlaceBar(HWND bar, HWND label, int left, int height, std::int32_t number) {
-  // A height that cannot be applied leaves the bar as it was.
-  if (height < 0) return;
-  const int top = kGraphBottom - height;
+void frmMain::PlaceBar(HWND bar, HWND label, int left, int& shownHeight, int height, std::int32_t number) {
+  // A height that cannot be applied leaves the bar as it was; its number is still shown.
+  if (height >= 0) shownHeight = height;
+  const int top = kGraphBottom - shownHeight;
   ShowWindow(bar, SW_HIDE);
-  SetWindowPos(bar, nullptr, TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(675), TwipsToPixels(height),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(bar, nullptr, TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(kBarWidth),
+               TwipsToPixels(shownHeight), SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(bar, SW_SHOW);
   SetWindowPos(label, HWND_TOP, TwipsToPixels(left), TwipsToPixels(top + 50), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowTextW(label, std::to_wstring(number).c_str());
@@ -109,8 +110,8 @@ void frmMain::timProcessCount_Timer() {
   const GaugeFigures figures =
       ComputeGauge(CountProcesses(), mlMaxProcesses, kGraphBottom - kGraphTop, GetWindowsVersionNumber());
   if (mlMaxProcesses > before) settings::WriteNumber(settings::kMaxProcesses, mlMaxProcesses);
-  PlaceBar(imgBalken1_, lblBalken1_, 5640, figures.bar1Height, figures.count);
-  PlaceBar(imgBalken2_, lblBalken2_, 7080, figures.bar2Height, figures.reference);
+  PlaceBar(imgBalken1_, lblBalken1_, 5640, bar1Height_, figures.bar1Height, figures.count);
+  PlaceBar(imgBalken2_, lblBalken2_, 7080, bar2Height_, figures.bar2Height, figures.reference);
   const HBITMAP symbol = figures.living ? living_.get() : sleeping_.get();
   if (symbol) SendMessageW(sftHappyness_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(symbol));
   LockWindowUpdate(nullptr);

@@ -18,6 +18,9 @@ class frmMain : public os::win::Win32Form {
   MainWindowButtons& buttons() { return buttons_; }
   // The gauge refresh of the 5-second timer.
   void timProcessCount_Timer();
+  // The controls of the gauge, for tests: bar n (1 or 2) and its number.
+  HWND imgBalken(int n) const { return n == 1 ? imgBalken1_ : imgBalken2_; }
+  HWND lblBalken(int n) const { return n == 1 ? lblBalken1_ : lblBalken2_; }
 
  protected:
   void OnLoad() override;
@@ -28,7 +31,8 @@ class frmMain : public os::win::Win32Form {
 
  private:
   HWND Label(int x, int y, int width, int height, const std::string& text, HFONT font, DWORD style = SS_LEFT);
-  void PlaceBar(HWND bar, HWND label, int left, int height, std::int32_t number);
+  // Places a bar at `height` twips and its number on it; shownHeight is the bar's height now.
+  void PlaceBar(HWND bar, HWND label, int left, int& shownHeight, int height, std::int32_t number);
 
   RunStages stages_;
   OptimizationWork work_{stages_};
@@ -39,6 +43,7 @@ class frmMain : public os::win::Win32Form {
   HWND sftHappyness_ = nullptr;
   HWND imgBalken1_ = nullptr, imgBalken2_ = nullptr;
   HWND lblBalken1_ = nullptr, lblBalken2_ = nullptr;
+  int bar1Height_ = 0, bar2Height_ = 0;  // twips
   os::win::UniqueHfont titleFont_, bodyFont_, smallFont_;
   os::win::UniqueHbitmap living_, sleeping_;
   HBRUSH background_ = nullptr;

@@ -130,5 +130,23 @@ TEST_F(WindowsMainWindow, AnEndOfTheSessionThatDoesNotComeChangesNothing) {
   EXPECT_TRUE(platform_.system.exitCodes.empty());
 }
 
+TEST_F(WindowsMainWindow, ABarThatCannotTakeItsHeightStillShowsItsNumber) {
+  settings::WriteNumber(settings::kMaxProcesses, 50);
+  RunProcesses(43);
+  main_.Show(nullptr);  // the first tick: 43 processes, bar 2 shows 41
+  EXPECT_EQ(os::win::WindowText(main_.lblBalken(1)), "43");
+  EXPECT_EQ(os::win::WindowText(main_.lblBalken(2)), "41");
+  const int bar2 = HeightInPixels(main_.imgBalken(2));
+  EXPECT_EQ(bar2, main_.TwipsToPixels(1439));
+
+  platform_.processes.snapshotFails = true;  // no count: 0 processes, bar 2 would be -2 high
+  main_.timProcessCount_Timer();
+  EXPECT_EQ(os::win::WindowText(main_.lblBalken(1)), "0");
+  EXPECT_EQ(HeightInPixels(main_.imgBalken(1)), 0);
+  EXPECT_EQ(os::win::WindowText(main_.lblBalken(2)), "-2");
+  EXPECT_EQ(HeightInPixels(main_.imgBalken(2)), bar2);
+  EXPECT_TRUE(IsWindowVisible(main_.lblBalken(2)));
+}
+
 }  // namespace
 }  // namespace flinkolo
