@@ -1,5 +1,6 @@
 // Development tool: shows every page of the optimization wizard in both modes and
-// saves a picture of the window for each, as <mode>-<page>.png in the given folder.
+// saves a picture of the window for each, as <mode>-<page>.png in the given folder, and
+// one of the main window as main.png.
 #include <windows.h>
 #include <commctrl.h>
 #include <wincodec.h>
@@ -12,6 +13,7 @@
 #include "os/win/com.h"
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
+#include "windows/main_window_win.h"
 #include "wizard/default_work.h"
 #include "wizard/optimizer_wizard_win.h"
 #include "wizard/progress.h"
@@ -108,7 +110,15 @@ int main(int argc, char** argv) {
     }
     wizard.Hide();
   }
+  {
+    frmMain main;
+    main.Show(nullptr);
+    Pump(platform.clock, 10);
+    if (SaveWindowPicture(main.hwnd(), os::win::Widen(folder + "\\main.png"))) ++saved;
+    else std::fprintf(stderr, "could not save main.png\n");
+    main.Hide();
+  }
   std::printf("%d pictures saved\n", saved);
   std::fflush(stdout);
-  ExitProcess(saved == 2 * static_cast<int>(kWizardPages.size()) ? 0 : 1);
+  ExitProcess(saved == 2 * static_cast<int>(kWizardPages.size()) + 1 ? 0 : 1);
 }

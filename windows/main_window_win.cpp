@@ -71,10 +71,11 @@ void frmMain::OnLoad() {
   };
   line(kGraphTop, RGB(0xE0, 0xE0, 0xE0));
   line(kGraphBottom, RGB(0x80, 0x80, 0x80));
-  imgBalken1_ = os::win::CreatePanel(window, TwipsToPixels(5640), 0, TwipsToPixels(675), 0, kBarColour);
-  imgBalken2_ = os::win::CreatePanel(window, TwipsToPixels(7080), 0, TwipsToPixels(675), 0, kBarColour);
-  lblBalken1_ = Label(5640, 3840, 735, 255, "89", smallFont_.get(), SS_CENTER);
-  lblBalken2_ = Label(7080, 4080, 735, 255, "43", smallFont_.get(), SS_CENTER);
+  imgBalken1_ = os::win::CreatePanel(window, TwipsToPixels(5640), 0, TwipsToPixels(kBarWidth), 0, kBarColour);
+  imgBalken2_ = os::win::CreatePanel(window, TwipsToPixels(7080), 0, TwipsToPixels(kBarWidth), 0, kBarColour);
+  // The numbers stand on their bars and are as wide as they are.
+  lblBalken1_ = Label(5640, 3840, kBarWidth, 255, "89", smallFont_.get(), SS_CENTER);
+  lblBalken2_ = Label(7080, 4080, kBarWidth, 255, "43", smallFont_.get(), SS_CENTER);
   Label(5160, 4560, 1695, 255, "Aktuell", smallFont_.get());
   Label(6720, 4560, 1455, 495, "Nach Optimierung (Schätzung)", smallFont_.get());
 

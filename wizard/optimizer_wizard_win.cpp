@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/text_units.h"
 #include "core/texts.h"
@@ -27,6 +28,38 @@ int CALLBACK CompareSteps(LPARAM a, LPARAM b, LPARAM descending) {
   const std::string right = ToLowerText(FormatText(kStepCodes[static_cast<std::size_t>(b)].text));
   const int order = left < right ? -1 : left > right ? 1 : 0;
   return descending ? -order : order;
+}
+
+// The check boxes of a list as state images as tall as a line of the list's font, the box in
+// their middle: Wine draws state images at the top of a row, and a row of a font taller than
+// the box would otherwise show the box above its text.
+HIMAGELIST MakeCheckBoxImages(HWND list) {
+  const HDC listDc = GetDC(list);
+  if (!listDc) return nullptr;
+  const HGDIOBJ oldFont = SelectObject(listDc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(listDc, &metrics);
+  SelectObject(listDc, oldFont);
+  constexpr int kWidth = 16, kBox = 13;
+  const int height = std::max<int>(metrics.tmHeight, kWidth);
+  const HIMAGELIST images = ImageList_Create(kWidth, height, ILC_COLOR32 | ILC_MASK, 2, 0);
+  const HDC memory = CreateCompatibleDC(listDc);
+  constexpr COLORREF kClear = RGB(255, 0, 255);
+  for (const bool checked : {false, true}) {
+    os::win::UniqueHbitmap picture(CreateCompatibleBitmap(listDc, kWidth, height));
+    const HGDIOBJ old = SelectObject(memory, picture.get());
+    RECT all{0, 0, kWidth, height};
+    const HBRUSH clear = CreateSolidBrush(kClear);
+    FillRect(memory, &all, clear);
+    DeleteObject(clear);
+    RECT box{(kWidth - kBox) / 2, (height - kBox) / 2, (kWidth - kBox) / 2 + kBox, (height - kBox) / 2 + kBox};
+    DrawFrameControl(memory, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (checked ? DFCS_CHECKED : 0));
+    SelectObject(memory, old);
+    ImageList_AddMasked(images, picture.get(), kClear);
+  }
+  DeleteDC(memory);
+  ReleaseDC(list, listDc);
+  return images;
 }
 
 const char* kQuickText =
@@ -127,14 +160,26 @@ void frmAssistentOptimizer::SetBusyPointer(bool busy) { SetCursor(LoadCursorW(nu
 
 void frmAssistentOptimizer::FillStepList() {
   ListView_SetExtendedListViewStyle(lvSteps_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+  if (const HIMAGELIST boxes = MakeCheckBoxImages(lvSteps_)) {
+    const HIMAGELIST before = ListView_SetImageList(lvSteps_, boxes, LVSIL_STATE);
+    if (before && before != boxes) ImageList_Destroy(before);
+  }
   ListView_DeleteAllItems(lvSteps_);
   while (ListView_DeleteColumn(lvSteps_, 0)) {
   }
+  // The column is the list's width less 50 twips, but never wider than the list's inside: a
+  // wider one brings a side scroll bar that covers the last row.
+  const auto inside = [this] {
+    RECT client{};
+    GetClientRect(lvSteps_, &client);
+    return static_cast<int>(client.right);
+  };
+  const int designWidth = TwipsToPixels(7335) - TwipsToPixels(50);
   std::wstring header = os::win::Widen(FormatText("Vorgang"));
   LVCOLUMNW column{};
   column.mask = LVCF_TEXT | LVCF_WIDTH;
   column.pszText = header.data();
-  column.cx = TwipsToPixels(7335) - TwipsToPixels(50);
+  column.cx = std::min(designWidth, inside());
   ListView_InsertColumn(lvSteps_, 0, &column);
   for (std::size_t i = 0; i < kStepCodes.size(); ++i) {
     std::wstring text = os::win::Widen(FormatText(kStepCodes[i].text));
@@ -145,6 +190,8 @@ void frmAssistentOptimizer::FillStepList() {
     item.lParam = static_cast<LPARAM>(i);
     ListView_InsertItem(lvSteps_, &item);
   }
+  // Rows that need a vertical scroll bar narrow the inside.
+  if (ListView_GetColumnWidth(lvSteps_, 0) > inside()) ListView_SetColumnWidth(lvSteps_, 0, inside());
 }
 
 bool frmAssistentOptimizer::IsStepTicked(const std::string& code) {

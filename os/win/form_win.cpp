@@ -1,6 +1,7 @@
 #include "os/win/form_win.h"
 
 #include <exception>
+#include <iterator>
 
 #include "core/loaded_forms.h"
 #include "core/texts.h"
@@ -32,10 +33,62 @@ int DpiOf(HWND window) {
   return ScreenDpi();
 }
 
+namespace {
+
+UniqueHfont CreateFontOf(const wchar_t* face, int pixels, bool bold) {
+  return UniqueHfont(CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                 DEFAULT_PITCH, face));
+}
+
+// The dark pixels of a sample text drawn in the font: how heavy the font looks.
+int InkOf(HFONT font) {
+  static const wchar_t kSample[] = L"Was hier geschieht: Optimierung";
+  constexpr int kWidth = 600, kHeight = 80;
+  const HDC memory = CreateCompatibleDC(nullptr);
+  if (!memory) return 0;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  UniqueHbitmap picture(CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  int ink = 0;
+  if (picture && bits) {
+    const HGDIOBJ oldPicture = SelectObject(memory, picture.get());
+    const HGDIOBJ oldFont = SelectObject(memory, font);
+    RECT all{0, 0, kWidth, kHeight};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(memory, RGB(0, 0, 0));
+    SetBkMode(memory, TRANSPARENT);
+    TextOutW(memory, 2, 2, kSample, static_cast<int>(std::size(kSample) - 1));
+    GdiFlush();
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    for (int i = 0; i < kWidth * kHeight; ++i) ink += (pixels[i] & 0xFF) < 128;
+    SelectObject(memory, oldFont);
+    SelectObject(memory, oldPicture);
+  }
+  DeleteDC(memory);
+  return ink;
+}
+
+// Whether the bold of a face shows as bold: some systems' fonts have bold metrics but draw their
+// bold with the strokes of the regular (Wine's own Tahoma does from 13 pixels on).
+bool BoldShows(const wchar_t* face, int pixels, HFONT bold) {
+  const UniqueHfont regular = CreateFontOf(face, pixels, false);
+  return regular && InkOf(bold) * 10 > InkOf(regular.get()) * 11;
+}
+
+}  // namespace
+
 UniqueHfont MakeFont(HWND window, const wchar_t* face, double points, bool bold) {
-  return UniqueHfont(CreateFontW(-static_cast<int>(points * DpiOf(window) / 72.0 + 0.5), 0, 0, 0,
-                                 bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, face));
+  const int pixels = static_cast<int>(points * DpiOf(window) / 72.0 + 0.5);
+  UniqueHfont font = CreateFontOf(face, pixels, bold);
+  if (bold && font && !BoldShows(face, pixels, font.get())) {
+    // A bold text is to look bold: in a face whose bold shows, where this one's does not.
+    static const wchar_t kBoldFace[] = L"Arial";
+    UniqueHfont other = CreateFontOf(kBoldFace, pixels, true);
+    if (other && BoldShows(kBoldFace, pixels, other.get())) return other;
+  }
+  return font;
 }
 
 std::string WindowText(HWND window) {
@@ -78,6 +131,14 @@ void Win32Form::Load() {
   NoteFormLoaded(this);
   FormatFormCaption(*this);
   OnLoad();
+  if (!window_) return;
+  EnumChildWindows(
+      window_.get(),
+      [](HWND control, LPARAM form) -> BOOL {
+        reinterpret_cast<Win32Form*>(form)->FitText(control);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(this));
 }
 
 bool Win32Form::IsVisible() const { return window_ && IsWindowVisible(window_.get()); }
@@ -159,6 +220,7 @@ void Win32Form::Unload() {
   NoteFormUnloaded(this);
   SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
   window_.reset();
+  fittedFonts_.clear();
 }
 
 bool Win32Form::CloseOwnedForms() {
@@ -173,6 +235,56 @@ bool Win32Form::CloseOwnedForms() {
     if (owned->IsLoaded()) allClosed = false;
   }
   return allClosed;
+}
+
+namespace {
+
+// Whether the text of a static control shows whole in the font given: every line within the
+// control's height, no word wider than the control. Laid out as the control lays it out.
+bool TextFits(HWND control, HFONT font, const std::wstring& text, const RECT& client, LONG_PTR style) {
+  const HDC dc = GetDC(control);
+  if (!dc) return true;
+  const HGDIOBJ old = SelectObject(dc, font);
+  RECT needed{0, 0, client.right, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | ((style & SS_NOPREFIX) ? DT_NOPREFIX : 0));
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return needed.bottom <= client.bottom && needed.right <= client.right;
+}
+
+}  // namespace
+
+void Win32Form::FitText(HWND control) {
+  wchar_t cls[16] = {};
+  GetClassNameW(control, cls, 16);
+  const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+  const LONG_PTR type = style & SS_TYPEMASK;
+  if (lstrcmpiW(cls, L"Static") != 0 || (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT)) return;
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  RECT client{};
+  GetClientRect(control, &client);
+  auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  if (!font) font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  if (text.empty() || TextFits(control, font, text, client, style)) return;
+  LOGFONTW design{};
+  if (!GetObjectW(font, sizeof design, &design)) return;
+  // Down to half the design's size; below that a text is no longer read, cut or not.
+  const LONG designHeight = design.lfHeight < 0 ? -design.lfHeight : design.lfHeight;
+  for (LONG height = designHeight - 1; height >= designHeight / 2 && height > 0; --height) {
+    LOGFONTW smaller = design;
+    smaller.lfHeight = design.lfHeight < 0 ? -height : height;
+    smaller.lfWidth = 0;
+    UniqueHfont candidate(CreateFontIndirectW(&smaller));
+    if (!candidate) return;
+    const bool fits = TextFits(control, candidate.get(), text, client, style);
+    if (fits || height - 1 < designHeight / 2) {
+      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(candidate.get()), TRUE);
+      fittedFonts_.push_back(std::move(candidate));
+      return;
+    }
+  }
 }
 
 void SetWindowIcons(HWND window, const std::string& iconName, bool onTopOwner) {

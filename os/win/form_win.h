@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "os/forms.h"
 #include "os/win/unique_handle.h"
@@ -40,6 +41,11 @@ class Win32Form : public Form {
   static Win32Form* FromHwnd(HWND window);
   // Keys reach the form before the focused control; true when the form handled the key.
   virtual bool PreviewKey(int /*keyCode*/) { return false; }
+  // Where a static text does not fit its control in the control's font (a font wider than the
+  // design's), a smaller size of that font is chosen, so that every word stays whole and every
+  // line shows. Load does this for every text of the window; a window calls it again for a
+  // text it changes later.
+  void FitText(HWND control);
 
  protected:
   // The load handler: controls are made here.
@@ -62,6 +68,7 @@ class Win32Form : public Form {
   std::wstring className_;
   std::string caption_;
   TwipRect designBounds_;
+  std::vector<UniqueHfont> fittedFonts_;  // outlive the window, whose controls use them
   UniqueHwnd window_;
 };
 

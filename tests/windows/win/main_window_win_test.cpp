@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "os/fake/fake_platform.h"
 #include "os/win/text_win.h"
+#include "tests/os/win/texts_fit.h"
 #include "windows/main_window_win.h"
 
 namespace flinkolo {
@@ -146,6 +147,20 @@ TEST_F(WindowsMainWindow, ABarThatCannotTakeItsHeightStillShowsItsNumber) {
   EXPECT_EQ(os::win::WindowText(main_.lblBalken(2)), "-2");
   EXPECT_EQ(HeightInPixels(main_.imgBalken(2)), bar2);
   EXPECT_TRUE(IsWindowVisible(main_.lblBalken(2)));
+}
+
+TEST_F(WindowsMainWindow, EveryTextShowsWholeAndTheNumbersStayOnTheirBars) {
+  settings::WriteText(settings::kLastOptimize, "2011-03-10");
+  RunProcesses(43);
+  main_.Show(nullptr);
+  EXPECT_EQ(wintest::TextsThatDoNotFit(main_.hwnd()), std::vector<std::string>{});
+  for (int n : {1, 2}) {
+    RECT bar{}, number{};
+    GetWindowRect(main_.imgBalken(n), &bar);
+    GetWindowRect(main_.lblBalken(n), &number);
+    EXPECT_GE(number.left, bar.left) << n;
+    EXPECT_LE(number.right, bar.right) << n;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "os/fake/fake_platform.h"
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
+#include "tests/os/win/texts_fit.h"
 #include "wizard/default_work.h"
 #include "wizard/optimizer_wizard_win.h"
 #include "wizard/progress.h"
@@ -182,6 +183,95 @@ TEST_F(WindowsWizard, F1OpensTheHelpTopicOfThePage) {
   EXPECT_EQ(ui_.helpShown[0].second, 105);
   // The help viewer itself, with no help file next to the program: nothing happens, nothing hangs.
   win_.ui.ShowHelp(ui_.helpShown[0].first, 105);
+}
+
+TEST_F(WindowsWizard, EveryTextOfEveryPageShowsWhole) {
+  wizard_.logic().subStartInManualMode();
+  wizard_.Show(nullptr);
+  EXPECT_EQ(wintest::TextsThatDoNotFit(wizard_.hwnd()), std::vector<std::string>{});
+}
+
+TEST_F(WindowsWizard, TheHeadingOfThePageQuickLooksBold) {
+  wizard_.Show(nullptr);
+  HWND heading = nullptr, text = nullptr;
+  for (HWND child = GetWindow(wizard_.frameStep(kPageQuick), GW_CHILD); child;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    const std::string caption = os::win::WindowText(child);
+    if (caption == "Was hier geschieht:") heading = child;
+    if (caption.starts_with("Unnötige Windows-Dienste")) text = child;
+  }
+  ASSERT_TRUE(heading && text);
+  // Drawn in its font, the heading is clearly heavier than in the regular weight of that font;
+  // the text below it is regular.
+  const auto ink = [](HFONT font) { return wintest::InkOf(font, L"Was hier geschieht:"); };
+  const auto regularOf = [](HWND control) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    font.lfWeight = FW_NORMAL;
+    return CreateFontIndirectW(&font);
+  };
+  const HFONT headingFont = reinterpret_cast<HFONT>(SendMessageW(heading, WM_GETFONT, 0, 0));
+  const HFONT headingRegular = regularOf(heading), textRegular = regularOf(text);
+  EXPECT_GT(ink(headingFont) * 10, ink(headingRegular) * 12);
+  EXPECT_EQ(ink(reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0))), ink(textRegular));
+  DeleteObject(headingRegular);
+  DeleteObject(textRegular);
+}
+
+TEST_F(WindowsWizard, TheStepListShowsItsColumnWithoutSideScrolling) {
+  wizard_.logic().subStartInManualMode();
+  wizard_.Show(nullptr);
+  win_.clock.DoEvents();
+  const HWND list = wizard_.lvSteps();
+  RECT client{};
+  GetClientRect(list, &client);
+  EXPECT_LE(ListView_GetColumnWidth(list, 0), client.right);
+  EXPECT_FALSE(GetWindowLongPtrW(list, GWL_STYLE) & WS_HSCROLL);
+  // The last row, "Defragmentieren", lies inside the list.
+  RECT last{};
+  ASSERT_TRUE(ListView_GetItemRect(list, 8, &last, LVIR_BOUNDS));
+  EXPECT_LE(last.bottom, client.bottom);
+}
+
+TEST_F(WindowsWizard, TheCheckBoxesSitBesideTheirTexts) {
+  wizard_.logic().subStartInManualMode();
+  wizard_.Show(nullptr);
+  const HWND list = wizard_.lvSteps();
+  ListView_SetCheckState(list, 3, TRUE);
+  RECT client{};
+  GetClientRect(list, &client);
+  // The list as it paints itself.
+  const HDC memory = CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = client.right;
+  info.bmiHeader.biHeight = -client.bottom;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  const HBITMAP picture = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = SelectObject(memory, picture);
+  SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+  GdiFlush();
+  const auto* pixels = static_cast<const DWORD*>(bits);
+  for (int row : {0, 3, 8}) {
+    RECT bounds{}, label{};
+    ASSERT_TRUE(ListView_GetItemRect(list, row, &bounds, LVIR_BOUNDS));
+    ASSERT_TRUE(ListView_GetItemRect(list, row, &label, LVIR_LABEL));
+    // The box: what is drawn on the list's white left of the text in the row.
+    int top = bounds.bottom, bottom = bounds.top - 1;
+    for (int y = std::max(0L, bounds.top); y < std::min(bounds.bottom, client.bottom); ++y)
+      for (int x = std::max(0L, bounds.left); x < label.left; ++x)
+        if ((pixels[y * client.right + x] & 0xFF) < 224) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_LE(top, bottom) << "no box in row " << row;
+    EXPECT_NEAR((top + bottom) / 2.0, (bounds.top + bounds.bottom - 1) / 2.0, 1.0) << "row " << row;
+  }
+  SelectObject(memory, old);
+  DeleteObject(picture);
+  DeleteDC(memory);
 }
 
 }  // namespace
