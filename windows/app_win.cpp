@@ -13,8 +13,10 @@ namespace {
 class AppWindows : public ProgramWindows {
  public:
   os::Form& MainWindow() override { return main_; }
-  // The statistics window and the uninstall wizard are not part of the program yet.
+  // The statistics window is not part of the program yet.
   os::Form* StatisticsWindow() override { return nullptr; }
+  // Deliberately empty for now: the uninstall batch that a "/stat" start runs for the programs
+  // recorded before the restart comes with the program uninstall, and joins here then.
   void UninstallPendingPrograms() override {}
 
  private:
