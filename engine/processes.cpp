@@ -2,12 +2,12 @@
 
 #include "core/file_system.h"
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "core/system_info.h"
 #include "core/text_units.h"
 #include "core/texts.h"
 #include "engine/scheduled_tasks.h"
 #include "os/platform.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 namespace {

@@ -1,6 +1,7 @@
 #include "engine/services.h"
 
 #include "core/file_system.h"
+#include "core/progress.h"
 #include "core/settings.h"
 #include "core/system_info.h"
 #include "core/text_units.h"
@@ -8,7 +9,6 @@
 #include "engine/change_log.h"
 #include "engine/processes.h"
 #include "os/platform.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 

@@ -6,6 +6,7 @@
 #include "core/dates.h"
 #include "core/program_error.h"
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "core/settings.h"
 #include "core/system_info.h"
 #include "core/texts.h"
@@ -14,7 +15,6 @@
 #include "engine/services.h"
 #include "os/forms.h"
 #include "os/platform.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 namespace {

@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
+#include "core/progress.h"
 #include "os/win/form_win.h"
 #include "os/win/unique_handle.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "engine/processes.h"
 #include "os/fake/fake_platform.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 namespace {

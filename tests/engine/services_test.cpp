@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "core/settings.h"
 #include "engine/change_log.h"
 #include "engine/services.h"
 #include "os/fake/fake_platform.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 namespace {

@@ -2,13 +2,13 @@
 
 #include "core/program_error.h"
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "core/settings.h"
 #include "engine/change_log.h"
 #include "engine/services.h"
 #include "os/fake/fake_platform.h"
 #include "tests/wizard/fake_wizard_view.h"
 #include "wizard/optimization_run.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 namespace {

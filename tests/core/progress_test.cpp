@@ -3,8 +3,8 @@
 #include <map>
 
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "os/fake/fake_platform.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 namespace {

@@ -1,4 +1,4 @@
-#include "wizard/progress.h"
+#include "core/progress.h"
 
 #include "core/file_system.h"
 #include "core/program_state.h"
@@ -32,7 +32,8 @@ void ReportProgress(const std::string& title, std::int16_t lineNo, const std::st
       if (lineNo > 1) {
         page.CreateLine(lineNo);
         // Under the previous call's line; after line 0 the new line stays where it was.
-        const int top = intLastLine >= 1 ? page.LineTop(intLastLine) + page.LineHeight(intLastLine) : page.LineTop(lineNo);
+        const int top = intLastLine >= 1 ? page.LineTop(intLastLine) + page.LineHeight(intLastLine)
+                                         : page.LineTop(lineNo);
         page.PlaceAndShowLine(lineNo, top);
         page.SetLineIcon(lineNo, StatusIcon::None);
         if (intLastLine >= 1) page.SetLineIcon(intLastLine, StatusIcon::Ok);
@@ -41,8 +42,10 @@ void ReportProgress(const std::string& title, std::int16_t lineNo, const std::st
       page.Detail().SetCaption("");
       page.ShowDetail(true);
       if (lineNo >= 1) {
-        if (!lineText.empty()) page.SetLineIcon(lineNo, StatusIcon::This);
-        else page.SetLineText(lineNo, "");
+        if (!lineText.empty())
+          page.SetLineIcon(lineNo, StatusIcon::This);
+        else
+          page.SetLineText(lineNo, "");
       }
     }
     if (!lineText.empty() && lineNo >= 1) page.SetLineText(lineNo, lineText);
