@@ -65,6 +65,8 @@ void AppendChangeLogEntry(const std::string& kind, const std::string& object, co
 }
 
 bool OpenChangeLogForReading() {
+  // A run that appends keeps its log: the lines of its remaining changes must still reach the file.
+  if (gLogSlot.file != 0 && gLogSlot.append) return false;
   CloseChangeLog();
   gLogSlot = {Fs().OpenForRead(ToLongPath(ChangeLogPath())), false, false};
   gLogSlot.atEnd = gLogSlot.file == 0;

@@ -27,6 +27,8 @@ void AppendChangeLogEntry(const std::string& kind, const std::string& object, co
                           const std::string& field3, const std::string& field4, const std::string& field5);
 
 // Readers open the log for reading into the same slot, read until the end, and close it.
+// False while the slot holds the log open for appending: a reader that may end the appending
+// closes the slot itself first.
 bool OpenChangeLogForReading();
 // The fields of the next line; empty at the end of the file (and for a line without fields).
 std::vector<std::string> ReadChangeLogLine();

@@ -93,6 +93,24 @@ TEST_F(ChangeLog, LinesOutsideAnAppendingLogAreDroppedSilently) {
   EXPECT_TRUE(platform_.ui.shown.empty());
 }
 
+TEST_F(ChangeLog, AReaderCannotTakeTheSlotFromAnAppendingRun) {
+  OpenChangeLog();
+  AppendChangeLogEntry("ChangeService", "before", "1", "2", "", "");
+  EXPECT_FALSE(OpenChangeLogForReading());
+  EXPECT_TRUE(ReadChangeLogLine().empty());
+  EXPECT_TRUE(ChangeLogAtEnd());
+  AppendChangeLogEntry("ChangeService", "after", "1", "2", "", "");
+  // The allowed-programs page ends appending itself before it reads.
+  CloseChangeLog();
+  ASSERT_TRUE(OpenChangeLogForReading());
+  EXPECT_EQ(ReadChangeLogLine(),
+            (std::vector<std::string>{"ChangeService", "before", "1", "2", "", "", "2011-03-15"}));
+  EXPECT_EQ(ReadChangeLogLine(),
+            (std::vector<std::string>{"ChangeService", "after", "1", "2", "", "", "2011-03-15"}));
+  CloseChangeLog();
+  EXPECT_EQ(platform_.files.OpenFiles(), 0u);
+}
+
 TEST_F(ChangeLog, AppendingKeepsEarlierLinesAndCreatesTheFolder) {
   OpenChangeLog();
   AppendChangeLogEntry("SchTaskDeactivate", "ScheduledDefrag", "1", "0", "", "");
