@@ -54,6 +54,16 @@ std::string ToLongPath(const std::string& path) {
   return kLongPrefix + path;
 }
 
+bool IsAbsoluteFolderPath(const std::string& path) {
+  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && path[2] == '\\') return true;
+  if (!IsNetworkPath(path)) return false;
+  const auto serverEnd = path.find('\\', 2);
+  if (serverEnd == std::string::npos || serverEnd == 2) return false;
+  const auto shareEnd = path.find('\\', serverEnd + 1);
+  return (shareEnd == std::string::npos ? path.size() : shareEnd) > serverEnd + 1;
+}
+
 SearchHandle FindFirstEntry(const std::string& pattern, FindData& entry) {
   return Fs().FindFirst(Api(), Native(pattern), entry);
 }

@@ -130,6 +130,8 @@ bool IsAllowedProgram(const std::string& pathOrCommand) {
 }
 
 void QuarantineStartupFolder(const std::string& sourceFolder, const std::string& quarantineName) {
+  // An empty or relative folder would be walked from the root of the current drive.
+  if (!IsAbsoluteFolderPath(sourceFolder)) return;
   const std::string target = AddBackslash(QuarantineFolder(quarantineName));
   try {
     MakeFolderTree(target);
@@ -143,8 +145,12 @@ void QuarantineStartupFolder(const std::string& sourceFolder, const std::string&
     const std::string path = source + name;
     if (IsAllowedProgram(path) || ToLowerText(name) == "desktop.ini") continue;
     const std::string copy = target + name;
-    Fs().CopyFileTo(api, gblnIsNT ? ToLongPath(path) : path, gblnIsNT ? ToLongPath(copy) : copy);
-    if (FileExists(copy)) RemoveFile(path, true);
+    // Copies keep the read-only attribute, and a read-only copy of an earlier run refuses to be replaced.
+    if (GetFileAttr(copy) != -1) SetFileAttr(copy, os::kAttrNormal);
+    const bool copied =
+        Fs().CopyFileTo(api, gblnIsNT ? ToLongPath(path) : path, gblnIsNT ? ToLongPath(copy) : copy);
+    // The copy of an earlier run does not count: the file goes only when its own copy is there.
+    if (copied && FileExists(copy)) RemoveFile(path, true);
   }
   KS_FindClose(search);
 }

@@ -109,6 +109,8 @@ std::string FakeFiles::Normalize(const std::string& path) {
   std::string p = path;
   if (p.starts_with("\\\\?\\UNC\\")) p = "\\\\" + p.substr(8);
   else if (p.starts_with("\\\\?\\")) p = p.substr(4);
+  else if (p.starts_with("\\") && !p.starts_with("\\\\"))
+    p = "C:" + p;  // C: is the current drive
   while (p.size() > 1 && p.back() == '\\' && !(p.size() == 3 && p[1] == ':')) p.pop_back();
   if (p.size() == 3 && p[1] == ':') p.pop_back();  // "C:\" is the drive "C:"
   return p;
@@ -164,7 +166,8 @@ SearchHandle FakeFiles::FindFirst(FileApi api, const std::string& pattern, FindD
   if (throwOnFind) throw std::runtime_error("Pfad nicht gefunden");
   const auto slash = pattern.rfind('\\');
   if (slash == std::string::npos) return kNoSearch;
-  const std::string folder = Key(pattern.substr(0, slash));
+  // The pattern \*.* searches the root of the current drive.
+  const std::string folder = Key(slash == 0 ? "\\" : pattern.substr(0, slash));
   const std::string mask = pattern.substr(slash + 1);
   const bool isRoot = roots_.count(folder) != 0;
   const auto f = entries_.find(folder);

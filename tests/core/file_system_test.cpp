@@ -31,6 +31,28 @@ TEST(PathText, Routines) {
   EXPECT_EQ(TrimAtNull("whole"), "whole");
 }
 
+TEST(PathText, AbsoluteFolders) {
+  struct {
+    const char* path;
+    bool absolute;
+  } cases[] = {
+      {"C:\\Users\\Anna\\Startup", true},
+      {"d:\\", true},
+      {"\\\\server\\share\\Startup", true},
+      {"\\\\server\\share", true},
+      {"", false},
+      {"C:", false},
+      {"C:Startup", false},
+      {"\\Startup", false},
+      {"Startup", false},
+      {"\\\\server", false},
+      {"\\\\server\\", false},
+      {"\\\\\\share\\x", false},
+      {"1:\\x", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsAbsoluteFolderPath(c.path), c.absolute) << c.path;
+}
+
 TEST(PathText, LongPathPrefixFrom201Characters) {
   const std::string local200 = "C:\\" + std::string(197, 'a');
   const std::string local201 = local200 + "b";

@@ -208,6 +208,35 @@ TEST_F(ChangeLog, QuarantineMovesFilesButNotAllowedOnesDesktopIniOrFolders) {
   EXPECT_EQ(platform_.files.OpenSearches(), 0u);
 }
 
+TEST_F(ChangeLog, QuarantineDeletesAStartupFileOnlyWhenItsOwnCopyArrived) {
+  const std::string startup = "C:\\Users\\Anna\\Startup";
+  const std::string quarantine = std::string(kData) + "\\Kestrow Software\\PC Flinkolo\\Quarantine\\Startup";
+  // A copy keeps the read-only attribute, so an earlier run may have left a read-only copy.
+  platform_.files.AddFile(quarantine + "\\Again.lnk", os::kAttrReadOnly, "alt");
+  platform_.files.AddFile(startup + "\\Again.lnk", os::kAttrNormal, "neu");
+  // A file that cannot be copied stays, even when an earlier copy of its name lies in quarantine.
+  platform_.files.AddFile(quarantine + "\\Stuck.lnk", os::kAttrNormal, "alt");
+  platform_.files.AddFile(startup + "\\Stuck.lnk", os::kAttrNormal, "neu");
+  platform_.files.failCopy.insert(startup + "\\Stuck.lnk");
+
+  QuarantineStartupFolder(startup, "Startup");
+
+  EXPECT_FALSE(platform_.files.Exists(startup + "\\Again.lnk"));
+  EXPECT_EQ(platform_.files.Content(quarantine + "\\Again.lnk"), "neu");
+  EXPECT_TRUE(platform_.files.Exists(startup + "\\Stuck.lnk"));
+  EXPECT_EQ(platform_.files.Content(quarantine + "\\Stuck.lnk"), "alt");
+}
+
+TEST_F(ChangeLog, QuarantineNeverWalksAFolderThatIsNotAbsolute) {
+  // Each of these would name the root of the current drive.
+  platform_.files.AddFile("C:\\autoexec.lnk", os::kAttrNormal, "wichtig");
+  for (const char* source : {"", "\\", "C:"}) {
+    QuarantineStartupFolder(source, "Startup");
+    EXPECT_EQ(platform_.files.Content("C:\\autoexec.lnk"), "wichtig") << source;
+  }
+  EXPECT_EQ(platform_.files.OpenSearches(), 0u);
+}
+
 TEST_F(ChangeLog, RegistryValuesAreDeletedAndLoggedOnlyWhenGone) {
   const os::Hive hkcu = os::Hive::CurrentUser;
   const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
