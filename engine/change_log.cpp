@@ -115,6 +115,12 @@ std::vector<std::string> SplitChangeLogLine(std::string_view line) {
   return fields;  // a field still open at the end is dropped
 }
 
+bool ChangeLogCanCarry(const std::vector<std::string>& fields) {
+  const std::string line = FormatChangeLogLine(fields);
+  if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return false;
+  return SplitChangeLogLine(line) == fields;
+}
+
 void IncrementTunedCount() {
   settings::WriteNumber(settings::kTunedCount, settings::ReadNumber(settings::kTunedCount, 0) + 1);
 }
@@ -183,12 +189,17 @@ void RemoveRegistryValues(os::Hive hive, const std::string& key, const std::stri
   const auto names = EnumRegValues(hive, key);
   if (!names) return;
   for (const std::string& name : *names) {
-    const std::string data = ReadRegString(hive, key, name, "");
+    // The log holds a list value up to its first NUL, like every other text.
+    const std::string data = TrimAtNull(ReadRegString(hive, key, name, ""));
     if (name.empty() && data.empty()) continue;
     if (IsAllowedProgram(data)) continue;
+    const std::vector<std::string> line{kLogRegDelete, HiveWord(hive) + "\\" + key, name, data, subKind,
+                                        description};
+    // A value whose line would read back otherwise could never be put back: it stays.
+    if (!ChangeLogCanCarry(line)) continue;
     DeleteRegValue(hive, key, name);
     if (ReadRegString(hive, key, name, "N/A") != "N/A") continue;
-    AppendChangeLogEntry(kLogRegDelete, HiveWord(hive) + "\\" + key, name, data, subKind, description);
+    AppendChangeLogEntry(line[0], line[1], line[2], line[3], line[4], line[5]);
   }
 }
 

@@ -38,6 +38,9 @@ bool ChangeLogAtEnd();
 std::string FormatChangeLogLine(const std::vector<std::string>& fields);
 // The complete quoted fields of one line.
 std::vector<std::string> SplitChangeLogLine(std::string_view line);
+// Whether a line of these fields reads back exactly as written. CR, LF and NUL never do: the
+// first two end a line, the last must not reach the file.
+bool ChangeLogCanCarry(const std::vector<std::string>& fields);
 
 void IncrementTunedCount();
 bool IsAllowedProgram(const std::string& pathOrCommand);

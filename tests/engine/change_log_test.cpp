@@ -56,6 +56,25 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"NulsAndBinary", std::string("\"a\0b\",\x01\xff\"c\"", 12), {std::string("a\0b", 3), "c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ChangeLogCarry, OnlyLinesThatReadBackAsWritten) {
+  using Fields = std::vector<std::string>;
+  struct {
+    const char* name;
+    Fields fields;
+    bool carried;
+  } cases[] = {
+      {"RunValue",
+       {"RegDelete", "HKCU\\Run", "Updater", "\"C:\\upd.exe\" /silent", "AutoStartDel", ""},
+       true},
+      {"QuotesAndCommas", {"\"", "\"\"", ",\",", "", "a\"b", "\xc3\xa4\xe2\x82\xac"}, true},
+      {"CarriageReturn", {"RegDelete", "HKCU\\Run", "x", "C:\\a.exe\r", "AutoStartDel", ""}, false},
+      {"LineFeed", {"RegDelete", "HKCU\\Run", "x\ny", "C:\\a.exe", "AutoStartDel", ""}, false},
+      {"LineEnd", {"RegDelete", "HKCU\\Run", "x", "a\r\nb", "AutoStartDel", ""}, false},
+      {"Nul", {"RegDelete", "HKCU\\Run", "x", std::string("a\0b", 3), "AutoStartDel", ""}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChangeLogCanCarry(c.fields), c.carried) << c.name;
+}
+
 TEST_F(ChangeLog, LinesRoundTripWithQuotesEmptyFieldsAndTheDate) {
   OpenChangeLog();
   AppendChangeLogEntry("ChangeService", "TrkWks", "2", "4", "", "");
@@ -258,6 +277,24 @@ TEST_F(ChangeLog, RegistryValuesAreDeletedAndLoggedOnlyWhenGone) {
   gsGreenListByDefault = "";
   RemoveRegistryValues(hkcu, run, kSubKindRunOnceDel, "");
   EXPECT_EQ(EnumRegValues(hkcu, run), std::nullopt);
+}
+
+TEST_F(ChangeLog, AValueTheLogCannotCarryStaysWhereItIs) {
+  const os::Hive hkcu = os::Hive::CurrentUser;
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  auto& reg = platform_.registry;
+  reg.SetValue(hkcu, run, "Zeilen", {os::kRegSz, "C:\\a.exe\r\nC:\\b.exe"});
+  reg.SetValue(hkcu, run, "Wagen", {os::kRegExpandSz, "C:\\c.exe\r"});
+  reg.SetValue(hkcu, run, "Name\nmit Umbruch", {os::kRegSz, "C:\\d.exe"});
+  // A list logs its first text, as the log's data field holds the data cut at its first NUL.
+  reg.SetValue(hkcu, run, "Liste", {os::kRegMultiSz, std::string("C:\\m.exe\0C:\\n.exe\0\0", 19)});
+  OpenChangeLog();
+  RemoveRegistryValues(hkcu, run, kSubKindAutoStartDel, "");
+  CloseChangeLog();
+  EXPECT_EQ(Log(),
+            "\"RegDelete\",\"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\",\"Liste\","
+            "\"C:\\m.exe\",\"AutoStartDel\",\"\",\"2011-03-15\"\r\n");
+  EXPECT_EQ(EnumRegValues(hkcu, run), (std::vector<std::string>{"Name\nmit Umbruch", "Wagen", "Zeilen"}));
 }
 
 TEST_F(ChangeLog, AValueThatCannotBeDeletedIsNotLogged) {
