@@ -95,13 +95,15 @@ void OptimizationWork::subExecuteWork() {
     wizard.subArrangeStep();
   });
   Statement([] { settings::WriteNumber(settings::kPreviousProcessCount, CountProcesses()); });
+  // Each call and each pause of a stage is a statement of its own: a failing call does not
+  // take the pause or the marking of changes after it along.
   Statement([&] {
     if (!wizard.ToDo("endp")) return;
     std::string other;
     if (OtherUserLoggedOn(other)) return;
     if (view_->IsEndProcessesSelected()) {
-      EndRunningProcesses();
-      KS_Sleep(1);
+      Statement([] { EndRunningProcesses(); });
+      Statement([] { KS_Sleep(1); });
     }
   });
 
@@ -109,30 +111,30 @@ void OptimizationWork::subExecuteWork() {
   const std::function<void()> stages[] = {
       [&] {
         if (!wizard.ToDo("deas")) return;
-        DisableUnneededServices();
+        Statement([] { DisableUnneededServices(); });
         wizard.mblnChangesMade = true;
       },
       [&] {
         if (!wizard.ToDo("deie")) return;
-        stages_.DisableIEAddOns();
+        Statement([&] { stages_.DisableIEAddOns(); });
         wizard.mblnChangesMade = true;
-        KS_Sleep(1);
+        Statement([] { KS_Sleep(1); });
       },
       [&] {
         if (!wizard.ToDo("detf")) return;
-        stages_.EmptyTempFolders();
+        Statement([&] { stages_.EmptyTempFolders(); });
         wizard.mblnChangesMade = true;
-        os::Current().clock->Sleep(200);
+        Statement([] { os::Current().clock->Sleep(200); });
       },
       [&] {
         if (!wizard.ToDo("deau")) return;
-        stages_.RemoveAutostartEntries();
+        Statement([&] { stages_.RemoveAutostartEntries(); });
         wizard.mblnChangesMade = true;
       },
       [&] {
         if (!wizard.ToDo("dest") || GetWindowsVersionNumber() < 6.0f) return;
-        stages_.DisableScheduledDefrag();
-        KS_Sleep(2);
+        Statement([&] { stages_.DisableScheduledDefrag(); });
+        Statement([] { KS_Sleep(2); });
         wizard.mblnChangesMade = true;
       },
       [&] { wizard.mblnChangesMade = true; },
