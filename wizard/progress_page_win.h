@@ -19,6 +19,7 @@ class Win32ProgressPage : public ProgressPage {
 
   void SetTaskDescription(const std::string& text) override;
   int HighestLine() const override;
+  bool HasLine(int n) const override { return lines_.count(n) != 0; }
   void CreateLine(int n) override;
   int LineTop(int n) const override;
   int LineHeight(int n) const override;
