@@ -205,18 +205,17 @@ void RemoveRegistryValues(os::Hive hive, const std::string& key, const std::stri
 
 void subDeleteDataSave() {
   // Each part that is there must go; the first that cannot be removed is reported and ends the work.
-  const auto fail = [](const std::string& path) {
+  const auto fail = [] {
     auto& system = *os::Current().system;
     const std::uint32_t error = system.LastError();
-    ShowErrorReport("*subDeleteDataSave", static_cast<std::int32_t>(error),
-                    system.ErrorDescription(error) + " (" + path + ")");
+    ShowErrorReport("*subDeleteDataSave", static_cast<std::int32_t>(error), system.ErrorDescription(error));
   };
   for (const char* name : {"CommonStartup", "Startup"}) {
     const std::string folder = QuarantineFolder(name);
-    if (FolderExists(folder) && !DeleteFolderTree(folder)) return fail(folder);
+    if (FolderExists(folder) && !DeleteFolderTree(folder)) return fail();
   }
   const std::string log = ChangeLogPath();
-  if (FileExists(log) && !RemoveFile(log, true)) fail(log);
+  if (FileExists(log) && !RemoveFile(log, true)) fail();
 }
 
 }  // namespace flinkolo

@@ -333,7 +333,8 @@ TEST_F(ChangeLog, EmptyingStopsAtTheFirstFailure) {
   platform_.files.AddFolder(data + "\\Quarantine\\CommonStartup\\link", os::kAttrDirectory | os::kAttrReparsePoint);
   subDeleteDataSave();
   ASSERT_EQ(platform_.ui.shown.size(), 1u);
-  EXPECT_TRUE(platform_.ui.shown[0].text.starts_with("Fehler in *subDeleteDataSave: [5] "));
+  // Label, number and description: no path.
+  EXPECT_EQ(platform_.ui.shown[0].text, "Fehler in *subDeleteDataSave: [5] Fehler 5");
   EXPECT_TRUE(platform_.files.Exists(data + "\\Quarantine\\Startup\\a.lnk"));  // the work ended there
   EXPECT_TRUE(platform_.files.Exists(data + "\\log.txt"));
 }
