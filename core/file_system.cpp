@@ -173,6 +173,11 @@ bool DeleteFolderTree(const std::string& folder) {
   try {
     const std::string path = AddBackslash(folder);
     YieldToWindowsIfDue();
+    // A junction or link given itself is removed like one met inside the tree: its target is not ours.
+    std::string link = path;
+    if (!link.ends_with(":\\")) link.pop_back();
+    const std::int64_t attributes = GetFileAttr(link);
+    if (attributes != -1 && (attributes & os::kAttrReparsePoint)) return RemoveFolder(path);
     FindData entry;
     SearchHandle search = FindFirstEntry(path + "*.*", entry);
     if (search != os::kNoSearch) {

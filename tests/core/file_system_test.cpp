@@ -146,6 +146,21 @@ TEST_F(FileSystem, DeleteFolderTreeRemovesJunctionsWithoutFollowingThem) {
   EXPECT_TRUE(platform_.files.Exists("C:\\Users\\Anna\\Dokumente\\wichtig.doc"));
 }
 
+TEST_F(FileSystem, DeleteFolderTreeGivenAJunctionRemovesTheJunctionAlone) {
+  platform_.files.AddFile("C:\\Users\\Anna\\Dokumente\\wichtig.doc");
+  platform_.files.AddFile("C:\\Users\\Anna\\Dokumente\\Briefe\\brief.doc");
+  platform_.files.AddJunction("C:\\Temp\\Dokumente", "C:\\Users\\Anna\\Dokumente");
+  ASSERT_TRUE(platform_.files.Exists("C:\\Temp\\Dokumente\\Briefe\\brief.doc"));  // seen through the link
+  for (const char* junction : {"C:\\Temp\\Dokumente", "C:\\Temp\\Dokumente\\"}) {
+    EXPECT_TRUE(DeleteFolderTree(junction)) << junction;
+    EXPECT_FALSE(platform_.files.Exists("C:\\Temp\\Dokumente")) << junction;
+    EXPECT_TRUE(platform_.files.Exists("C:\\Users\\Anna\\Dokumente\\wichtig.doc")) << junction;
+    EXPECT_TRUE(platform_.files.Exists("C:\\Users\\Anna\\Dokumente\\Briefe\\brief.doc")) << junction;
+    EXPECT_TRUE(platform_.files.Exists("C:\\Temp")) << junction;
+    platform_.files.AddJunction("C:\\Temp\\Dokumente", "C:\\Users\\Anna\\Dokumente");
+  }
+}
+
 TEST_F(FileSystem, DeleteFolderTreeLetsWindowEventsRunAtMostEvery10Ms) {
   for (const std::uint32_t deleteMs : {0u, 4u}) {
     for (int i = 0; i < 30; ++i) platform_.files.AddFile("C:\\T\\f" + std::to_string(i));
