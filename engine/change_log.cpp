@@ -1,6 +1,7 @@
 #include "engine/change_log.h"
 
 #include <exception>
+#include <utility>
 
 #include "core/dates.h"
 #include "core/file_system.h"
@@ -15,11 +16,12 @@
 namespace flinkolo {
 namespace {
 
-// The one slot for an open change log: empty, appending, or reading.
+// The one slot for an open change log: empty, appending, or reading. A reader's slot holds
+// the next line already read, so the end is known as soon as the last line is taken.
 struct LogSlot {
   os::FileHandle file = 0;
   bool append = false;
-  bool atEnd = true;
+  std::optional<std::string> next;
 };
 LogSlot gLogSlot;
 
@@ -48,7 +50,7 @@ void OpenChangeLog() {
     MakeFolderTree(ProductDataFolder());
   } catch (const std::exception&) {
   }
-  gLogSlot = {Fs().OpenForAppend(ToLongPath(ChangeLogPath())), true, true};
+  gLogSlot = {Fs().OpenForAppend(ToLongPath(ChangeLogPath())), true, std::nullopt};
 }
 
 void CloseChangeLog() {
@@ -68,22 +70,20 @@ bool OpenChangeLogForReading() {
   // A run that appends keeps its log: the lines of its remaining changes must still reach the file.
   if (gLogSlot.file != 0 && gLogSlot.append) return false;
   CloseChangeLog();
-  gLogSlot = {Fs().OpenForRead(ToLongPath(ChangeLogPath())), false, false};
-  gLogSlot.atEnd = gLogSlot.file == 0;
-  return gLogSlot.file != 0;
+  gLogSlot = {Fs().OpenForRead(ToLongPath(ChangeLogPath())), false, std::nullopt};
+  if (gLogSlot.file == 0) return false;
+  gLogSlot.next = Fs().ReadLine(gLogSlot.file);
+  return true;
 }
 
 std::vector<std::string> ReadChangeLogLine() {
-  if (gLogSlot.file == 0 || gLogSlot.append || gLogSlot.atEnd) return {};
-  const auto line = Fs().ReadLine(gLogSlot.file);
-  if (!line) {
-    gLogSlot.atEnd = true;
-    return {};
-  }
-  return SplitChangeLogLine(*line);
+  if (gLogSlot.file == 0 || gLogSlot.append || !gLogSlot.next) return {};
+  const std::string line = std::move(*gLogSlot.next);
+  gLogSlot.next = Fs().ReadLine(gLogSlot.file);
+  return SplitChangeLogLine(line);
 }
 
-bool ChangeLogAtEnd() { return gLogSlot.atEnd; }
+bool ChangeLogAtEnd() { return !gLogSlot.next; }
 
 std::string FormatChangeLogLine(const std::vector<std::string>& fields) {
   std::string line;

@@ -91,8 +91,9 @@ TEST_F(ChangeLog, LinesRoundTripWithQuotesEmptyFieldsAndTheDate) {
   ASSERT_TRUE(OpenChangeLogForReading());
   EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{"ChangeService", "TrkWks", "2", "4", "", "", "2011-03-15"}));
   EXPECT_EQ(ReadChangeLogLine()[3], "\"C:\\Program Files\\Updater\\upd.exe\" /silent");
-  EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{"", "", "", "", "", "\"", "2011-03-15"}));
   EXPECT_FALSE(ChangeLogAtEnd());
+  EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{"", "", "", "", "", "\"", "2011-03-15"}));
+  EXPECT_TRUE(ChangeLogAtEnd());  // as soon as the last line is read
   EXPECT_TRUE(ReadChangeLogLine().empty());
   EXPECT_TRUE(ChangeLogAtEnd());
   CloseChangeLog();
@@ -151,6 +152,26 @@ TEST_F(ChangeLog, AWriteFailureIsReportedAndTheCallerGoesOn) {
   EXPECT_EQ(platform_.ui.shown[0].style, os::kMbOk | os::kMbIconStop);
 }
 
+TEST_F(ChangeLog, AReaderLoopSeesEveryLineAndNoMore) {
+  OpenChangeLog();
+  AppendChangeLogEntry("SchTaskDeactivate", "eins", "1", "0", "", "");
+  AppendChangeLogEntry("SchTaskDeactivate", "zwei", "1", "0", "", "");
+  CloseChangeLog();
+  ASSERT_TRUE(OpenChangeLogForReading());
+  std::vector<std::vector<std::string>> lines;
+  while (!ChangeLogAtEnd()) lines.push_back(ReadChangeLogLine());
+  EXPECT_EQ(lines, (std::vector<std::vector<std::string>>{
+                       {"SchTaskDeactivate", "eins", "1", "0", "", "", "2011-03-15"},
+                       {"SchTaskDeactivate", "zwei", "1", "0", "", "", "2011-03-15"}}));
+  CloseChangeLog();
+
+  // An empty log is at its end from the start.
+  platform_.files.AddFile(std::string(kData) + "\\Kestrow Software\\PC Flinkolo\\log.txt", os::kAttrNormal,
+                          "");
+  ASSERT_TRUE(OpenChangeLogForReading());
+  EXPECT_TRUE(ChangeLogAtEnd());
+}
+
 TEST_F(ChangeLog, ReadingAMissingLogGivesNothing) {
   EXPECT_FALSE(OpenChangeLogForReading());
   EXPECT_TRUE(ChangeLogAtEnd());
@@ -163,9 +184,8 @@ TEST_F(ChangeLog, GarbageAndAnUnterminatedLastLineReadBack) {
   ASSERT_TRUE(OpenChangeLogForReading());
   EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{std::string("a\0\xff", 3)}));
   EXPECT_TRUE(ReadChangeLogLine().empty());
-  EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{"last"}));
   EXPECT_FALSE(ChangeLogAtEnd());
-  ReadChangeLogLine();
+  EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{"last"}));
   EXPECT_TRUE(ChangeLogAtEnd());
 }
 
