@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "core/settings.h"
 #include "engine/change_log.h"
 #include "engine/services.h"
 #include "os/fake/fake_platform.h"
 #include "wizard/optimization_run.h"
-#include "wizard/progress.h"
 
 namespace {
 

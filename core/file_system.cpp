@@ -54,6 +54,16 @@ std::string ToLongPath(const std::string& path) {
   return kLongPrefix + path;
 }
 
+bool IsAbsoluteFolderPath(const std::string& path) {
+  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && path[2] == '\\') return true;
+  if (!IsNetworkPath(path)) return false;
+  const auto serverEnd = path.find('\\', 2);
+  if (serverEnd == std::string::npos || serverEnd == 2) return false;
+  const auto shareEnd = path.find('\\', serverEnd + 1);
+  return (shareEnd == std::string::npos ? path.size() : shareEnd) > serverEnd + 1;
+}
+
 SearchHandle FindFirstEntry(const std::string& pattern, FindData& entry) {
   return Fs().FindFirst(Api(), Native(pattern), entry);
 }
@@ -163,6 +173,11 @@ bool DeleteFolderTree(const std::string& folder) {
   try {
     const std::string path = AddBackslash(folder);
     YieldToWindowsIfDue();
+    // A junction or link given itself is removed like one met inside the tree: its target is not ours.
+    std::string link = path;
+    if (!link.ends_with(":\\")) link.pop_back();
+    const std::int64_t attributes = GetFileAttr(link);
+    if (attributes != -1 && (attributes & os::kAttrReparsePoint)) return RemoveFolder(path);
     FindData entry;
     SearchHandle search = FindFirstEntry(path + "*.*", entry);
     if (search != os::kNoSearch) {

@@ -21,6 +21,9 @@ std::string AddBackslash(const std::string& path);
 std::string FileNameOfPath(const std::string& path);
 std::string BaseNameOfPath(const std::string& path);
 std::string ToLongPath(const std::string& path);
+// "C:\..." or "\\server\share...": a path that names the same folder whatever the current
+// drive and folder are.
+bool IsAbsoluteFolderPath(const std::string& path);
 
 SearchHandle FindFirstEntry(const std::string& pattern, FindData& entry);
 bool FindNextEntry(SearchHandle search, FindData& entry);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "core/settings.h"
 #include "core/text_units.h"
@@ -33,6 +35,22 @@ std::optional<std::string> LookUpVariable(const std::string& name) {
   auto value = os::Current().system->EnvironmentVariable(name);
   if (!value || value->empty() || CharacterCount(*value) >= kEnvironmentBufferChars) return std::nullopt;
   return value;
+}
+
+// The text's characters, each the bytes of one UTF-8 sequence.
+std::vector<std::string> Characters(std::string_view text) {
+  std::vector<std::string> chars;
+  for (char c : text) {
+    if (chars.empty() || (static_cast<unsigned char>(c) & 0xC0) != 0x80) chars.emplace_back();
+    chars.back() += c;
+  }
+  return chars;
+}
+
+std::string Joined(const std::vector<std::string>& chars, std::size_t from, std::size_t to) {
+  std::string text;
+  for (std::size_t i = from; i < to; ++i) text += chars[i];
+  return text;
 }
 
 }  // namespace
@@ -103,23 +121,30 @@ std::string GetWindowsName() {
 }
 
 void ExpandEnvironmentText(std::string& text) {
-  // Positions are zero-based here. The outer bound is the length at the start, the inner
-  // bound the length when the inner scan starts; after a replacement the outer scan
-  // starts again at the beginning while the inner scan goes on.
-  const std::size_t outerEnd = text.size();
+  if (text.find('%') == std::string::npos) return;
+  // Positions count characters, not bytes, and are zero-based here. The outer bound is the
+  // length at the start, the inner bound the length when the inner scan starts; after a
+  // replacement the outer scan starts again at the beginning while the inner scan goes on.
+  std::vector<std::string> chars = Characters(text);
+  const std::size_t outerEnd = chars.size();
   int replacements = 0;
-  for (std::size_t p = 0; p < outerEnd && p < text.size(); ++p) {
-    if (text[p] != '%') continue;
-    const std::size_t innerEnd = text.size();
-    for (std::size_t q = p + 1; q < innerEnd && q < text.size(); ++q) {
-      if (text[q] != '%') continue;
-      const auto value = LookUpVariable(text.substr(p + 1, q - p - 1));
+  for (std::size_t p = 0; p < outerEnd && p < chars.size(); ++p) {
+    if (chars[p] != "%") continue;
+    const std::size_t innerEnd = chars.size();
+    for (std::size_t q = p + 1; q < innerEnd && q < chars.size(); ++q) {
+      if (chars[q] != "%") continue;
+      const auto value = LookUpVariable(Joined(chars, p + 1, q));
       if (!value) continue;
-      if (++replacements > kMaxEnvironmentReplacements) return;
-      text.replace(p, q - p + 1, *value);
+      if (++replacements > kMaxEnvironmentReplacements) break;
+      const std::vector<std::string> inserted = Characters(*value);
+      chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(p),
+                  chars.begin() + static_cast<std::ptrdiff_t>(q) + 1);
+      chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(p), inserted.begin(), inserted.end());
       p = 0;
     }
+    if (replacements > kMaxEnvironmentReplacements) break;
   }
+  text = Joined(chars, 0, chars.size());
 }
 
 std::string GetSpecialFolder(bool common) {

@@ -1,6 +1,7 @@
 #include "engine/change_log.h"
 
 #include <exception>
+#include <utility>
 
 #include "core/dates.h"
 #include "core/file_system.h"
@@ -15,11 +16,12 @@
 namespace flinkolo {
 namespace {
 
-// The one slot for an open change log: empty, appending, or reading.
+// The one slot for an open change log: empty, appending, or reading. A reader's slot holds
+// the next line already read, so the end is known as soon as the last line is taken.
 struct LogSlot {
   os::FileHandle file = 0;
   bool append = false;
-  bool atEnd = true;
+  std::optional<std::string> next;
 };
 LogSlot gLogSlot;
 
@@ -48,7 +50,7 @@ void OpenChangeLog() {
     MakeFolderTree(ProductDataFolder());
   } catch (const std::exception&) {
   }
-  gLogSlot = {Fs().OpenForAppend(ToLongPath(ChangeLogPath())), true, true};
+  gLogSlot = {Fs().OpenForAppend(ToLongPath(ChangeLogPath())), true, std::nullopt};
 }
 
 void CloseChangeLog() {
@@ -65,23 +67,23 @@ void AppendChangeLogEntry(const std::string& kind, const std::string& object, co
 }
 
 bool OpenChangeLogForReading() {
+  // A run that appends keeps its log: the lines of its remaining changes must still reach the file.
+  if (gLogSlot.file != 0 && gLogSlot.append) return false;
   CloseChangeLog();
-  gLogSlot = {Fs().OpenForRead(ToLongPath(ChangeLogPath())), false, false};
-  gLogSlot.atEnd = gLogSlot.file == 0;
-  return gLogSlot.file != 0;
+  gLogSlot = {Fs().OpenForRead(ToLongPath(ChangeLogPath())), false, std::nullopt};
+  if (gLogSlot.file == 0) return false;
+  gLogSlot.next = Fs().ReadLine(gLogSlot.file);
+  return true;
 }
 
 std::vector<std::string> ReadChangeLogLine() {
-  if (gLogSlot.file == 0 || gLogSlot.append || gLogSlot.atEnd) return {};
-  const auto line = Fs().ReadLine(gLogSlot.file);
-  if (!line) {
-    gLogSlot.atEnd = true;
-    return {};
-  }
-  return SplitChangeLogLine(*line);
+  if (gLogSlot.file == 0 || gLogSlot.append || !gLogSlot.next) return {};
+  const std::string line = std::move(*gLogSlot.next);
+  gLogSlot.next = Fs().ReadLine(gLogSlot.file);
+  return SplitChangeLogLine(line);
 }
 
-bool ChangeLogAtEnd() { return gLogSlot.atEnd; }
+bool ChangeLogAtEnd() { return !gLogSlot.next; }
 
 std::string FormatChangeLogLine(const std::vector<std::string>& fields) {
   std::string line;
@@ -113,6 +115,12 @@ std::vector<std::string> SplitChangeLogLine(std::string_view line) {
   return fields;  // a field still open at the end is dropped
 }
 
+bool ChangeLogCanCarry(const std::vector<std::string>& fields) {
+  const std::string line = FormatChangeLogLine(fields);
+  if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return false;
+  return SplitChangeLogLine(line) == fields;
+}
+
 void IncrementTunedCount() {
   settings::WriteNumber(settings::kTunedCount, settings::ReadNumber(settings::kTunedCount, 0) + 1);
 }
@@ -128,6 +136,8 @@ bool IsAllowedProgram(const std::string& pathOrCommand) {
 }
 
 void QuarantineStartupFolder(const std::string& sourceFolder, const std::string& quarantineName) {
+  // An empty or relative folder would be walked from the root of the current drive.
+  if (!IsAbsoluteFolderPath(sourceFolder)) return;
   const std::string target = AddBackslash(QuarantineFolder(quarantineName));
   try {
     MakeFolderTree(target);
@@ -141,8 +151,12 @@ void QuarantineStartupFolder(const std::string& sourceFolder, const std::string&
     const std::string path = source + name;
     if (IsAllowedProgram(path) || ToLowerText(name) == "desktop.ini") continue;
     const std::string copy = target + name;
-    Fs().CopyFileTo(api, gblnIsNT ? ToLongPath(path) : path, gblnIsNT ? ToLongPath(copy) : copy);
-    if (FileExists(copy)) RemoveFile(path, true);
+    // Copies keep the read-only attribute, and a read-only copy of an earlier run refuses to be replaced.
+    if (GetFileAttr(copy) != -1) SetFileAttr(copy, os::kAttrNormal);
+    const bool copied =
+        Fs().CopyFileTo(api, gblnIsNT ? ToLongPath(path) : path, gblnIsNT ? ToLongPath(copy) : copy);
+    // The copy of an earlier run does not count: the file goes only when its own copy is there.
+    if (copied && FileExists(copy)) RemoveFile(path, true);
   }
   KS_FindClose(search);
 }
@@ -175,29 +189,33 @@ void RemoveRegistryValues(os::Hive hive, const std::string& key, const std::stri
   const auto names = EnumRegValues(hive, key);
   if (!names) return;
   for (const std::string& name : *names) {
-    const std::string data = ReadRegString(hive, key, name, "");
+    // The log holds a list value up to its first NUL, like every other text.
+    const std::string data = TrimAtNull(ReadRegString(hive, key, name, ""));
     if (name.empty() && data.empty()) continue;
     if (IsAllowedProgram(data)) continue;
+    const std::vector<std::string> line{kLogRegDelete, HiveWord(hive) + "\\" + key, name, data, subKind,
+                                        description};
+    // A value whose line would read back otherwise could never be put back: it stays.
+    if (!ChangeLogCanCarry(line)) continue;
     DeleteRegValue(hive, key, name);
     if (ReadRegString(hive, key, name, "N/A") != "N/A") continue;
-    AppendChangeLogEntry(kLogRegDelete, HiveWord(hive) + "\\" + key, name, data, subKind, description);
+    AppendChangeLogEntry(line[0], line[1], line[2], line[3], line[4], line[5]);
   }
 }
 
 void subDeleteDataSave() {
   // Each part that is there must go; the first that cannot be removed is reported and ends the work.
-  const auto fail = [](const std::string& path) {
+  const auto fail = [] {
     auto& system = *os::Current().system;
     const std::uint32_t error = system.LastError();
-    ShowErrorReport("*subDeleteDataSave", static_cast<std::int32_t>(error),
-                    system.ErrorDescription(error) + " (" + path + ")");
+    ShowErrorReport("*subDeleteDataSave", static_cast<std::int32_t>(error), system.ErrorDescription(error));
   };
   for (const char* name : {"CommonStartup", "Startup"}) {
     const std::string folder = QuarantineFolder(name);
-    if (FolderExists(folder) && !DeleteFolderTree(folder)) return fail(folder);
+    if (FolderExists(folder) && !DeleteFolderTree(folder)) return fail();
   }
   const std::string log = ChangeLogPath();
-  if (FileExists(log) && !RemoveFile(log, true)) fail(log);
+  if (FileExists(log) && !RemoveFile(log, true)) fail();
 }
 
 }  // namespace flinkolo

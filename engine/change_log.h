@@ -27,6 +27,8 @@ void AppendChangeLogEntry(const std::string& kind, const std::string& object, co
                           const std::string& field3, const std::string& field4, const std::string& field5);
 
 // Readers open the log for reading into the same slot, read until the end, and close it.
+// False while the slot holds the log open for appending: a reader that may end the appending
+// closes the slot itself first.
 bool OpenChangeLogForReading();
 // The fields of the next line; empty at the end of the file (and for a line without fields).
 std::vector<std::string> ReadChangeLogLine();
@@ -36,6 +38,9 @@ bool ChangeLogAtEnd();
 std::string FormatChangeLogLine(const std::vector<std::string>& fields);
 // The complete quoted fields of one line.
 std::vector<std::string> SplitChangeLogLine(std::string_view line);
+// Whether a line of these fields reads back exactly as written. CR, LF and NUL never do: the
+// first two end a line, the last must not reach the file.
+bool ChangeLogCanCarry(const std::vector<std::string>& fields);
 
 void IncrementTunedCount();
 bool IsAllowedProgram(const std::string& pathOrCommand);

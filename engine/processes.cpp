@@ -2,17 +2,33 @@
 
 #include "core/file_system.h"
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "core/system_info.h"
 #include "core/text_units.h"
 #include "core/texts.h"
 #include "engine/scheduled_tasks.h"
 #include "os/platform.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 namespace {
 os::Processes& Procs() { return *os::Current().processes; }
 }  // namespace
+
+std::string ExpandProtectedProcessList(const std::string& list) {
+  // Expanded as one text, the expansion would stop looking for references at the list's original
+  // length, and a long Windows folder would push the last entries past it.
+  std::string expanded;
+  std::size_t from = 0;
+  for (;;) {
+    const auto bar = list.find('|', from);
+    std::string entry = list.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+    ExpandEnvironmentText(entry);
+    expanded += entry;
+    if (bar == std::string::npos) return expanded;
+    expanded += '|';
+    from = bar + 1;
+  }
+}
 
 std::int32_t CountProcesses() {
   const auto snapshot = Procs().Snapshot();
@@ -38,8 +54,7 @@ void EndRunningProcesses() {
   ReportProgress(FormatText("Laufende Prozesse beenden..."), 0, "", "", false);
   gblnRestartRequired = true;
   os::Current().shutdown->EnablePrivilege("SeDebugPrivilege");
-  std::string protectedList = kProtectedProcesses;
-  ExpandEnvironmentText(protectedList);
+  const std::string protectedList = ExpandProtectedProcessList(kProtectedProcesses);
   const std::string self = ProgramFileTitle();
   const auto snapshot = Procs().Snapshot();
   if (!snapshot) return;

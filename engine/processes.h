@@ -10,6 +10,9 @@ inline constexpr const char* kProtectedProcesses =
     "%systemroot%\\System32\\services.exe|%systemroot%\\System32\\lsass.exe|%systemroot%\\System32\\Lsm.exe|"
     "%systemroot%\\System32\\winlogon.exe|%systemroot%\\System32\\svchost.exe|%systemroot%\\explorer.exe";
 
+// The list with %systemroot% expanded in every entry.
+std::string ExpandProtectedProcessList(const std::string& list);
+
 std::int32_t CountProcesses();
 void EndRunningProcesses();
 void TerminateProcessById(std::uint32_t pid);

@@ -1,6 +1,7 @@
 #include "engine/services.h"
 
 #include "core/file_system.h"
+#include "core/progress.h"
 #include "core/settings.h"
 #include "core/system_info.h"
 #include "core/text_units.h"
@@ -8,7 +9,6 @@
 #include "engine/change_log.h"
 #include "engine/processes.h"
 #include "os/platform.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 
@@ -106,14 +106,18 @@ std::string ResolveIndirectString(const std::string& text) {
   if (!text.starts_with("@") || text.find(",-") == std::string::npos) return text;
   const std::string rest = text.substr(1);
   const auto marker = rest.rfind(",-");
-  std::int64_t id = 0;
-  for (std::size_t i = marker + 2; i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && id < 100000000; ++i)
+  // At most eight digits are read, so the id always fits.
+  constexpr int kMaxIdDigits = 8;
+  std::int32_t id = 0;
+  int digits = 0;
+  for (std::size_t i = marker + 2;
+       i < rest.size() && digits < kMaxIdDigits && rest[i] >= '0' && rest[i] <= '9'; ++i, ++digits)
     id = id * 10 + (rest[i] - '0');
   // The module is the text without its last (digits of the id + 2) characters.
   const std::size_t idDigits = std::to_string(id).size();
   std::string module = rest.size() >= idDigits + 2 ? rest.substr(0, rest.size() - (idDigits + 2)) : "";
   ExpandEnvironmentText(module);
-  return LoadResourceString(module, static_cast<std::int32_t>(id));
+  return LoadResourceString(module, id);
 }
 
 std::string LoadResourceString(const std::string& modulePath, std::int32_t id) {

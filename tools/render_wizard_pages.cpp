@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "os/fake/fake_platform.h"
 #include "os/win/com.h"
 #include "os/win/platform_win.h"
@@ -16,7 +17,6 @@
 #include "windows/main_window_win.h"
 #include "wizard/default_work.h"
 #include "wizard/optimizer_wizard_win.h"
-#include "wizard/progress.h"
 
 namespace {
 

@@ -24,11 +24,18 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
   return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
 }
 
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 bool ParseIsoDate(const std::string& text, CivilDate& date) {
   int year = 0, month = 0, day = 0;
   char tail = 0;
   if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3) return false;
-  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+  // A day the calendar does not have (2011-02-30) is no date.
+  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
   date = {year, month, day};
   return true;
 }

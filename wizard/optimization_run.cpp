@@ -6,6 +6,7 @@
 #include "core/dates.h"
 #include "core/program_error.h"
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "core/settings.h"
 #include "core/system_info.h"
 #include "core/texts.h"
@@ -14,7 +15,6 @@
 #include "engine/services.h"
 #include "os/forms.h"
 #include "os/platform.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 namespace {
@@ -95,13 +95,15 @@ void OptimizationWork::subExecuteWork() {
     wizard.subArrangeStep();
   });
   Statement([] { settings::WriteNumber(settings::kPreviousProcessCount, CountProcesses()); });
+  // Each call and each pause of a stage is a statement of its own: a failing call does not
+  // take the pause or the marking of changes after it along.
   Statement([&] {
     if (!wizard.ToDo("endp")) return;
     std::string other;
     if (OtherUserLoggedOn(other)) return;
     if (view_->IsEndProcessesSelected()) {
-      EndRunningProcesses();
-      KS_Sleep(1);
+      Statement([] { EndRunningProcesses(); });
+      Statement([] { KS_Sleep(1); });
     }
   });
 
@@ -109,30 +111,30 @@ void OptimizationWork::subExecuteWork() {
   const std::function<void()> stages[] = {
       [&] {
         if (!wizard.ToDo("deas")) return;
-        DisableUnneededServices();
+        Statement([] { DisableUnneededServices(); });
         wizard.mblnChangesMade = true;
       },
       [&] {
         if (!wizard.ToDo("deie")) return;
-        stages_.DisableIEAddOns();
+        Statement([&] { stages_.DisableIEAddOns(); });
         wizard.mblnChangesMade = true;
-        KS_Sleep(1);
+        Statement([] { KS_Sleep(1); });
       },
       [&] {
         if (!wizard.ToDo("detf")) return;
-        stages_.EmptyTempFolders();
+        Statement([&] { stages_.EmptyTempFolders(); });
         wizard.mblnChangesMade = true;
-        os::Current().clock->Sleep(200);
+        Statement([] { os::Current().clock->Sleep(200); });
       },
       [&] {
         if (!wizard.ToDo("deau")) return;
-        stages_.RemoveAutostartEntries();
+        Statement([&] { stages_.RemoveAutostartEntries(); });
         wizard.mblnChangesMade = true;
       },
       [&] {
         if (!wizard.ToDo("dest") || GetWindowsVersionNumber() < 6.0f) return;
-        stages_.DisableScheduledDefrag();
-        KS_Sleep(2);
+        Statement([&] { stages_.DisableScheduledDefrag(); });
+        Statement([] { KS_Sleep(2); });
         wizard.mblnChangesMade = true;
       },
       [&] { wizard.mblnChangesMade = true; },

@@ -57,6 +57,8 @@ void OptimizerWizard::Load() {
   mblnChangesMade = false;
   mblnManualStepMode = false;
   miAktStep = kPageQuick;
+  // The window object outlives its closing: a new opening must not show the last one's buttons.
+  for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i] = {kDesignCaptions[i], true};
   SubShowStep();
   subArrangeStep();
   for (WizardButton b : {WizardButton::Close, WizardButton::Back, WizardButton::Next})

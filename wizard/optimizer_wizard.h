@@ -138,7 +138,10 @@ class OptimizerWizard {
   WizardView& view_;
   WizardWork& work_;
   os::Form& window_;
-  std::array<ButtonState, 3> buttons_{{{"Schliessen", true}, {"<< Zurück", true}, {">> Weiter", true}}};
+  // The captions and states of the design, which every loading of the window starts from.
+  static constexpr std::array<const char*, 3> kDesignCaptions{"Schliessen", "<< Zurück", ">> Weiter"};
+  std::array<ButtonState, 3> buttons_{
+      {{kDesignCaptions[0], true}, {kDesignCaptions[1], true}, {kDesignCaptions[2], true}}};
 };
 
 }  // namespace flinkolo

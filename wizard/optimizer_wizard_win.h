@@ -5,9 +5,9 @@
 #include <map>
 #include <memory>
 
+#include "core/progress.h"
 #include "os/win/form_win.h"
 #include "wizard/optimizer_wizard.h"
-#include "wizard/progress.h"
 #include "wizard/progress_page_win.h"
 
 namespace flinkolo {

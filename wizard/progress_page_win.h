@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
+#include "core/progress.h"
 #include "os/win/form_win.h"
 #include "os/win/unique_handle.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 
@@ -19,6 +19,7 @@ class Win32ProgressPage : public ProgressPage {
 
   void SetTaskDescription(const std::string& text) override;
   int HighestLine() const override;
+  bool HasLine(int n) const override { return lines_.count(n) != 0; }
   void CreateLine(int n) override;
   int LineTop(int n) const override;
   int LineHeight(int n) const override;

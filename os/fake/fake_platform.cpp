@@ -105,16 +105,27 @@ bool FakeRegistry::DeleteValue(Hive hive, const std::string& key, const std::str
 
 // ---- files ----
 
-std::string FakeFiles::Normalize(const std::string& path) {
+std::string FakeFiles::Normalize(const std::string& path) const {
   std::string p = path;
   if (p.starts_with("\\\\?\\UNC\\")) p = "\\\\" + p.substr(8);
   else if (p.starts_with("\\\\?\\")) p = p.substr(4);
+  else if (p.starts_with("\\") && !p.starts_with("\\\\"))
+    p = "C:" + p;  // C: is the current drive
   while (p.size() > 1 && p.back() == '\\' && !(p.size() == 3 && p[1] == ':')) p.pop_back();
   if (p.size() == 3 && p[1] == ':') p.pop_back();  // "C:\" is the drive "C:"
+  // What lies below a junction lies below its target; the link itself stays a path of its own.
+  for (int depth = 0; depth < 16; ++depth) {
+    const std::string lower = Lower(p);
+    const auto junction = std::find_if(junctions_.begin(), junctions_.end(), [&](const auto& j) {
+      return lower.size() > j.first.size() && lower.starts_with(j.first) && lower[j.first.size()] == '\\';
+    });
+    if (junction == junctions_.end()) break;
+    p = junction->second + p.substr(junction->first.size());
+  }
   return p;
 }
 
-std::string FakeFiles::Key(const std::string& path) { return Lower(Normalize(path)); }
+std::string FakeFiles::Key(const std::string& path) const { return Lower(Normalize(path)); }
 
 std::string FakeFiles::Parent(const std::string& normalized) {
   const auto slash = normalized.rfind('\\');
@@ -150,6 +161,13 @@ void FakeFiles::AddFile(const std::string& path, std::uint32_t attributes, const
   entries_[Lower(n)] = {n.substr(n.rfind('\\') + 1), attributes & ~kAttrDirectory, content};
 }
 
+void FakeFiles::AddJunction(const std::string& link, const std::string& target) {
+  const std::string n = Normalize(link);
+  if (!ParentExists(n)) AddFolder(Parent(n));
+  entries_[Lower(n)] = {n.substr(n.rfind('\\') + 1), kAttrDirectory | kAttrReparsePoint, ""};
+  junctions_[Lower(n)] = Normalize(target);
+}
+
 std::string FakeFiles::Content(const std::string& path) const {
   const auto e = entries_.find(Key(path));
   return e == entries_.end() ? std::string() : e->second.content;
@@ -164,7 +182,10 @@ SearchHandle FakeFiles::FindFirst(FileApi api, const std::string& pattern, FindD
   if (throwOnFind) throw std::runtime_error("Pfad nicht gefunden");
   const auto slash = pattern.rfind('\\');
   if (slash == std::string::npos) return kNoSearch;
-  const std::string folder = Key(pattern.substr(0, slash));
+  // The pattern \*.* searches the root of the current drive.
+  std::string folder = Key(slash == 0 ? "\\" : pattern.substr(0, slash));
+  if (const auto junction = junctions_.find(folder); junction != junctions_.end())
+    folder = Lower(junction->second);
   const std::string mask = pattern.substr(slash + 1);
   const bool isRoot = roots_.count(folder) != 0;
   const auto f = entries_.find(folder);
@@ -227,6 +248,10 @@ bool FakeFiles::RemoveDir(FileApi api, const std::string& path) {
   const std::string key = Key(path);
   const auto e = entries_.find(key);
   if (e == entries_.end() || !(e->second.attributes & kAttrDirectory)) return false;
+  if (junctions_.erase(key)) {  // the link goes, whatever its target holds
+    entries_.erase(e);
+    return true;
+  }
   for (const auto& [other, unused] : entries_)
     if (other.starts_with(key + "\\")) return false;  // not empty
   entries_.erase(e);

@@ -58,6 +58,9 @@ class FakeFiles : public Files {
   void AddRoot(const std::string& root);
   void AddFolder(const std::string& path, std::uint32_t attributes = kAttrDirectory);
   void AddFile(const std::string& path, std::uint32_t attributes = kAttrNormal, const std::string& content = "");
+  // A junction: a folder entry with the reparse-point attribute through which the target's
+  // content is seen, changed and deleted. Removing it removes the link alone, as on Windows.
+  void AddJunction(const std::string& link, const std::string& target);
   std::string Content(const std::string& path) const;
   std::size_t OpenFiles() const { return openFiles_.size(); }
   bool Exists(const std::string& path) const;
@@ -82,13 +85,15 @@ class FakeFiles : public Files {
     bool append = false;
     std::size_t readPos = 0;
   };
-  static std::string Normalize(const std::string& path);
-  static std::string Key(const std::string& path);
+  // Without long-path prefix and closing backslash, and with a junction's path replaced by its target's.
+  std::string Normalize(const std::string& path) const;
+  std::string Key(const std::string& path) const;
   static std::string Parent(const std::string& normalized);
   void Note(FileApi api, const std::string& path);
   bool ParentExists(const std::string& normalized) const;
   std::map<std::string, Entry> entries_;  // by lower-case normalized path
   std::set<std::string> roots_;
+  std::map<std::string, std::string> junctions_;  // normalized target by lower-case link
   std::map<SearchHandle, std::deque<FindData>> searches_;
   SearchHandle nextSearch_ = 1;
   std::map<FileHandle, OpenFile> openFiles_;

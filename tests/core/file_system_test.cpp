@@ -31,6 +31,28 @@ TEST(PathText, Routines) {
   EXPECT_EQ(TrimAtNull("whole"), "whole");
 }
 
+TEST(PathText, AbsoluteFolders) {
+  struct {
+    const char* path;
+    bool absolute;
+  } cases[] = {
+      {"C:\\Users\\Anna\\Startup", true},
+      {"d:\\", true},
+      {"\\\\server\\share\\Startup", true},
+      {"\\\\server\\share", true},
+      {"", false},
+      {"C:", false},
+      {"C:Startup", false},
+      {"\\Startup", false},
+      {"Startup", false},
+      {"\\\\server", false},
+      {"\\\\server\\", false},
+      {"\\\\\\share\\x", false},
+      {"1:\\x", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsAbsoluteFolderPath(c.path), c.absolute) << c.path;
+}
+
 TEST(PathText, LongPathPrefixFrom201Characters) {
   const std::string local200 = "C:\\" + std::string(197, 'a');
   const std::string local201 = local200 + "b";
@@ -122,6 +144,21 @@ TEST_F(FileSystem, DeleteFolderTreeRemovesJunctionsWithoutFollowingThem) {
   EXPECT_TRUE(DeleteFolderTree("C:\\Temp"));
   EXPECT_FALSE(platform_.files.Exists("C:\\Temp"));
   EXPECT_TRUE(platform_.files.Exists("C:\\Users\\Anna\\Dokumente\\wichtig.doc"));
+}
+
+TEST_F(FileSystem, DeleteFolderTreeGivenAJunctionRemovesTheJunctionAlone) {
+  platform_.files.AddFile("C:\\Users\\Anna\\Dokumente\\wichtig.doc");
+  platform_.files.AddFile("C:\\Users\\Anna\\Dokumente\\Briefe\\brief.doc");
+  platform_.files.AddJunction("C:\\Temp\\Dokumente", "C:\\Users\\Anna\\Dokumente");
+  ASSERT_TRUE(platform_.files.Exists("C:\\Temp\\Dokumente\\Briefe\\brief.doc"));  // seen through the link
+  for (const char* junction : {"C:\\Temp\\Dokumente", "C:\\Temp\\Dokumente\\"}) {
+    EXPECT_TRUE(DeleteFolderTree(junction)) << junction;
+    EXPECT_FALSE(platform_.files.Exists("C:\\Temp\\Dokumente")) << junction;
+    EXPECT_TRUE(platform_.files.Exists("C:\\Users\\Anna\\Dokumente\\wichtig.doc")) << junction;
+    EXPECT_TRUE(platform_.files.Exists("C:\\Users\\Anna\\Dokumente\\Briefe\\brief.doc")) << junction;
+    EXPECT_TRUE(platform_.files.Exists("C:\\Temp")) << junction;
+    platform_.files.AddJunction("C:\\Temp\\Dokumente", "C:\\Users\\Anna\\Dokumente");
+  }
 }
 
 TEST_F(FileSystem, DeleteFolderTreeLetsWindowEventsRunAtMostEvery10Ms) {

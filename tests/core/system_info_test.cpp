@@ -102,7 +102,9 @@ TEST_F(SystemInfo, ExpandEnvironmentText) {
                                   {"B", "bee"},
                                   {"LOOP", "%LOOP%"},
                                   {"LONG", std::string(256, 'l')},
-                                  {"JUST", std::string(255, 'j')}};
+                                  {"JUST", std::string(255, 'j')},
+                                  {"HOMEPATH", "\\Users\\J\xc3\xbcrgen"},
+                                  {"XY", "xy"}};
   struct {
     std::string in, out;
   } cases[] = {
@@ -120,6 +122,8 @@ TEST_F(SystemInfo, ExpandEnvironmentText) {
       {"%JUST%", std::string(255, 'j')},
       {"%", "%"},
       {"%%", "%%"},
+      // Positions count characters: the umlaut of the value moves nothing out of reach.
+      {"%HOMEPATH%\\%XY%", "\\Users\\J\xc3\xbcrgen\\xy"},
   };
   for (auto& c : cases) {
     std::string text = c.in;

@@ -56,6 +56,25 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"NulsAndBinary", std::string("\"a\0b\",\x01\xff\"c\"", 12), {std::string("a\0b", 3), "c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ChangeLogCarry, OnlyLinesThatReadBackAsWritten) {
+  using Fields = std::vector<std::string>;
+  struct {
+    const char* name;
+    Fields fields;
+    bool carried;
+  } cases[] = {
+      {"RunValue",
+       {"RegDelete", "HKCU\\Run", "Updater", "\"C:\\upd.exe\" /silent", "AutoStartDel", ""},
+       true},
+      {"QuotesAndCommas", {"\"", "\"\"", ",\",", "", "a\"b", "\xc3\xa4\xe2\x82\xac"}, true},
+      {"CarriageReturn", {"RegDelete", "HKCU\\Run", "x", "C:\\a.exe\r", "AutoStartDel", ""}, false},
+      {"LineFeed", {"RegDelete", "HKCU\\Run", "x\ny", "C:\\a.exe", "AutoStartDel", ""}, false},
+      {"LineEnd", {"RegDelete", "HKCU\\Run", "x", "a\r\nb", "AutoStartDel", ""}, false},
+      {"Nul", {"RegDelete", "HKCU\\Run", "x", std::string("a\0b", 3), "AutoStartDel", ""}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChangeLogCanCarry(c.fields), c.carried) << c.name;
+}
+
 TEST_F(ChangeLog, LinesRoundTripWithQuotesEmptyFieldsAndTheDate) {
   OpenChangeLog();
   AppendChangeLogEntry("ChangeService", "TrkWks", "2", "4", "", "");
@@ -72,8 +91,9 @@ TEST_F(ChangeLog, LinesRoundTripWithQuotesEmptyFieldsAndTheDate) {
   ASSERT_TRUE(OpenChangeLogForReading());
   EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{"ChangeService", "TrkWks", "2", "4", "", "", "2011-03-15"}));
   EXPECT_EQ(ReadChangeLogLine()[3], "\"C:\\Program Files\\Updater\\upd.exe\" /silent");
-  EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{"", "", "", "", "", "\"", "2011-03-15"}));
   EXPECT_FALSE(ChangeLogAtEnd());
+  EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{"", "", "", "", "", "\"", "2011-03-15"}));
+  EXPECT_TRUE(ChangeLogAtEnd());  // as soon as the last line is read
   EXPECT_TRUE(ReadChangeLogLine().empty());
   EXPECT_TRUE(ChangeLogAtEnd());
   CloseChangeLog();
@@ -91,6 +111,24 @@ TEST_F(ChangeLog, LinesOutsideAnAppendingLogAreDroppedSilently) {
   CloseChangeLog();
   EXPECT_EQ(Log(), "\"ChangeService\",\"kept\",\"1\",\"2\",\"\",\"\",\"2011-03-15\"\r\n");
   EXPECT_TRUE(platform_.ui.shown.empty());
+}
+
+TEST_F(ChangeLog, AReaderCannotTakeTheSlotFromAnAppendingRun) {
+  OpenChangeLog();
+  AppendChangeLogEntry("ChangeService", "before", "1", "2", "", "");
+  EXPECT_FALSE(OpenChangeLogForReading());
+  EXPECT_TRUE(ReadChangeLogLine().empty());
+  EXPECT_TRUE(ChangeLogAtEnd());
+  AppendChangeLogEntry("ChangeService", "after", "1", "2", "", "");
+  // The allowed-programs page ends appending itself before it reads.
+  CloseChangeLog();
+  ASSERT_TRUE(OpenChangeLogForReading());
+  EXPECT_EQ(ReadChangeLogLine(),
+            (std::vector<std::string>{"ChangeService", "before", "1", "2", "", "", "2011-03-15"}));
+  EXPECT_EQ(ReadChangeLogLine(),
+            (std::vector<std::string>{"ChangeService", "after", "1", "2", "", "", "2011-03-15"}));
+  CloseChangeLog();
+  EXPECT_EQ(platform_.files.OpenFiles(), 0u);
 }
 
 TEST_F(ChangeLog, AppendingKeepsEarlierLinesAndCreatesTheFolder) {
@@ -114,6 +152,26 @@ TEST_F(ChangeLog, AWriteFailureIsReportedAndTheCallerGoesOn) {
   EXPECT_EQ(platform_.ui.shown[0].style, os::kMbOk | os::kMbIconStop);
 }
 
+TEST_F(ChangeLog, AReaderLoopSeesEveryLineAndNoMore) {
+  OpenChangeLog();
+  AppendChangeLogEntry("SchTaskDeactivate", "eins", "1", "0", "", "");
+  AppendChangeLogEntry("SchTaskDeactivate", "zwei", "1", "0", "", "");
+  CloseChangeLog();
+  ASSERT_TRUE(OpenChangeLogForReading());
+  std::vector<std::vector<std::string>> lines;
+  while (!ChangeLogAtEnd()) lines.push_back(ReadChangeLogLine());
+  EXPECT_EQ(lines, (std::vector<std::vector<std::string>>{
+                       {"SchTaskDeactivate", "eins", "1", "0", "", "", "2011-03-15"},
+                       {"SchTaskDeactivate", "zwei", "1", "0", "", "", "2011-03-15"}}));
+  CloseChangeLog();
+
+  // An empty log is at its end from the start.
+  platform_.files.AddFile(std::string(kData) + "\\Kestrow Software\\PC Flinkolo\\log.txt", os::kAttrNormal,
+                          "");
+  ASSERT_TRUE(OpenChangeLogForReading());
+  EXPECT_TRUE(ChangeLogAtEnd());
+}
+
 TEST_F(ChangeLog, ReadingAMissingLogGivesNothing) {
   EXPECT_FALSE(OpenChangeLogForReading());
   EXPECT_TRUE(ChangeLogAtEnd());
@@ -126,9 +184,8 @@ TEST_F(ChangeLog, GarbageAndAnUnterminatedLastLineReadBack) {
   ASSERT_TRUE(OpenChangeLogForReading());
   EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{std::string("a\0\xff", 3)}));
   EXPECT_TRUE(ReadChangeLogLine().empty());
-  EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{"last"}));
   EXPECT_FALSE(ChangeLogAtEnd());
-  ReadChangeLogLine();
+  EXPECT_EQ(ReadChangeLogLine(), (std::vector<std::string>{"last"}));
   EXPECT_TRUE(ChangeLogAtEnd());
 }
 
@@ -190,6 +247,35 @@ TEST_F(ChangeLog, QuarantineMovesFilesButNotAllowedOnesDesktopIniOrFolders) {
   EXPECT_EQ(platform_.files.OpenSearches(), 0u);
 }
 
+TEST_F(ChangeLog, QuarantineDeletesAStartupFileOnlyWhenItsOwnCopyArrived) {
+  const std::string startup = "C:\\Users\\Anna\\Startup";
+  const std::string quarantine = std::string(kData) + "\\Kestrow Software\\PC Flinkolo\\Quarantine\\Startup";
+  // A copy keeps the read-only attribute, so an earlier run may have left a read-only copy.
+  platform_.files.AddFile(quarantine + "\\Again.lnk", os::kAttrReadOnly, "alt");
+  platform_.files.AddFile(startup + "\\Again.lnk", os::kAttrNormal, "neu");
+  // A file that cannot be copied stays, even when an earlier copy of its name lies in quarantine.
+  platform_.files.AddFile(quarantine + "\\Stuck.lnk", os::kAttrNormal, "alt");
+  platform_.files.AddFile(startup + "\\Stuck.lnk", os::kAttrNormal, "neu");
+  platform_.files.failCopy.insert(startup + "\\Stuck.lnk");
+
+  QuarantineStartupFolder(startup, "Startup");
+
+  EXPECT_FALSE(platform_.files.Exists(startup + "\\Again.lnk"));
+  EXPECT_EQ(platform_.files.Content(quarantine + "\\Again.lnk"), "neu");
+  EXPECT_TRUE(platform_.files.Exists(startup + "\\Stuck.lnk"));
+  EXPECT_EQ(platform_.files.Content(quarantine + "\\Stuck.lnk"), "alt");
+}
+
+TEST_F(ChangeLog, QuarantineNeverWalksAFolderThatIsNotAbsolute) {
+  // Each of these would name the root of the current drive.
+  platform_.files.AddFile("C:\\autoexec.lnk", os::kAttrNormal, "wichtig");
+  for (const char* source : {"", "\\", "C:"}) {
+    QuarantineStartupFolder(source, "Startup");
+    EXPECT_EQ(platform_.files.Content("C:\\autoexec.lnk"), "wichtig") << source;
+  }
+  EXPECT_EQ(platform_.files.OpenSearches(), 0u);
+}
+
 TEST_F(ChangeLog, RegistryValuesAreDeletedAndLoggedOnlyWhenGone) {
   const os::Hive hkcu = os::Hive::CurrentUser;
   const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -211,6 +297,24 @@ TEST_F(ChangeLog, RegistryValuesAreDeletedAndLoggedOnlyWhenGone) {
   gsGreenListByDefault = "";
   RemoveRegistryValues(hkcu, run, kSubKindRunOnceDel, "");
   EXPECT_EQ(EnumRegValues(hkcu, run), std::nullopt);
+}
+
+TEST_F(ChangeLog, AValueTheLogCannotCarryStaysWhereItIs) {
+  const os::Hive hkcu = os::Hive::CurrentUser;
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  auto& reg = platform_.registry;
+  reg.SetValue(hkcu, run, "Zeilen", {os::kRegSz, "C:\\a.exe\r\nC:\\b.exe"});
+  reg.SetValue(hkcu, run, "Wagen", {os::kRegExpandSz, "C:\\c.exe\r"});
+  reg.SetValue(hkcu, run, "Name\nmit Umbruch", {os::kRegSz, "C:\\d.exe"});
+  // A list logs its first text, as the log's data field holds the data cut at its first NUL.
+  reg.SetValue(hkcu, run, "Liste", {os::kRegMultiSz, std::string("C:\\m.exe\0C:\\n.exe\0\0", 19)});
+  OpenChangeLog();
+  RemoveRegistryValues(hkcu, run, kSubKindAutoStartDel, "");
+  CloseChangeLog();
+  EXPECT_EQ(Log(),
+            "\"RegDelete\",\"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\",\"Liste\","
+            "\"C:\\m.exe\",\"AutoStartDel\",\"\",\"2011-03-15\"\r\n");
+  EXPECT_EQ(EnumRegValues(hkcu, run), (std::vector<std::string>{"Name\nmit Umbruch", "Wagen", "Zeilen"}));
 }
 
 TEST_F(ChangeLog, AValueThatCannotBeDeletedIsNotLogged) {
@@ -249,7 +353,8 @@ TEST_F(ChangeLog, EmptyingStopsAtTheFirstFailure) {
   platform_.files.AddFolder(data + "\\Quarantine\\CommonStartup\\link", os::kAttrDirectory | os::kAttrReparsePoint);
   subDeleteDataSave();
   ASSERT_EQ(platform_.ui.shown.size(), 1u);
-  EXPECT_TRUE(platform_.ui.shown[0].text.starts_with("Fehler in *subDeleteDataSave: [5] "));
+  // Label, number and description: no path.
+  EXPECT_EQ(platform_.ui.shown[0].text, "Fehler in *subDeleteDataSave: [5] Fehler 5");
   EXPECT_TRUE(platform_.files.Exists(data + "\\Quarantine\\Startup\\a.lnk"));  // the work ended there
   EXPECT_TRUE(platform_.files.Exists(data + "\\log.txt"));
 }

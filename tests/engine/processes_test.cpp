@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "engine/processes.h"
 #include "os/fake/fake_platform.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 namespace {
@@ -42,6 +42,29 @@ TEST_F(ProcessesTest, TheStepEndsAllButProtectedProcessesAndTheProgramItself) {
   for (auto spared : {idle, svchost, explorer, smss, csrss, self, copy, updater}) EXPECT_TRUE(p.running.count(spared));
   // A second for the first line only; the others change only the detail.
   EXPECT_EQ(platform_.clock.nowMs, 1000u);
+}
+
+TEST_F(ProcessesTest, TheProtectedListNamesTheRealPathsWhateverTheWindowsFolderIsCalled) {
+  // Roots of 16 and 25 characters and more.
+  for (const std::string root : {"C:\\Windows", "C:\\Windows.Setup", "D:\\Betriebssystem\\Windows",
+                                 "E:\\Rechner\\Betriebssysteme\\Windows 7 Professional"}) {
+    platform_.system.environment["SystemRoot"] = root;
+    std::string expected = kProtectedProcesses;
+    for (auto at = expected.find("%systemroot%"); at != std::string::npos;
+         at = expected.find("%systemroot%", at))
+      expected.replace(at, 12, root);
+    EXPECT_EQ(ExpandProtectedProcessList(kProtectedProcesses), expected) << root;
+
+    auto& p = platform_.processes;
+    p.running.clear();
+    p.terminated.clear();
+    p.Start(root + "\\explorer.exe");
+    p.Start(root + "\\System32\\svchost.exe");
+    p.Start(root + "\\System32\\smss.exe");
+    const auto dwm = p.Start(root + "\\System32\\dwm.exe");
+    EndRunningProcesses();
+    EXPECT_EQ(p.terminated, (std::vector<std::uint32_t>{dwm})) << root;
+  }
 }
 
 TEST_F(ProcessesTest, NoSnapshotNoCountNothingEnded) {

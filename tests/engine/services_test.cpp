@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "core/settings.h"
 #include "engine/change_log.h"
 #include "engine/services.h"
 #include "os/fake/fake_platform.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 namespace {
@@ -121,6 +121,12 @@ TEST_F(ServicesTest, IndirectStringsAndDisplayNames) {
   EXPECT_EQ(ResolveIndirectString("Designs"), "Designs");
   EXPECT_EQ(ResolveIndirectString("@%SystemRoot%\\system32\\missing.dll,-5"), "");
   EXPECT_EQ(LoadResourceString("C:\\Windows\\system32\\shell32.dll", 22581), "Eigenschaften");
+  // The id has at most eight digits; the module is cut by the digits of the id as read.
+  platform_.versions.strings[{"C:\\m.dll", 12345678}] = "acht";
+  platform_.versions.strings[{"C:\\m.dll,", 12345678}] = "neun gelesen als acht";
+  platform_.versions.strings[{"C:\\m.dll", 123456789}] = "neun";
+  EXPECT_EQ(ResolveIndirectString("@C:\\m.dll,-12345678"), "acht");
+  EXPECT_EQ(ResolveIndirectString("@C:\\m.dll,-123456789"), "neun gelesen als acht");
 
   AddService("TrkWks", 2);
   EXPECT_EQ(GetServiceDisplayName("TrkWks"), "TrkWks");

@@ -62,5 +62,25 @@ TEST(Gauge, LastOptimizedLine) {
   EXPECT_EQ(LastOptimizedText("kein Datum", today), "Zuletzt optimiert: heute");
 }
 
+TEST(Gauge, OnlyRealCalendarDaysAreDates) {
+  ResetProgramState();
+  os::fake::FakePlatform platform;
+  const CivilDate today{2012, 3, 1};
+  struct {
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"2012-02-29", "gestern"},         // a leap year
+      {"2000-02-29", "vor 4384 Tagen"},  // divisible by 400
+      {"2011-02-30", "heute"},           // no such day: not a date
+      {"2011-02-29", "heute"},           // no leap year
+      {"1900-02-29", "heute"},           // divisible by 100 only
+      {"2011-04-31", "heute"},           // April has 30 days
+      {"2011-12-31", "vor 61 Tagen"},    // across the year's end
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LastOptimizedText(c.stored, today), std::string("Zuletzt optimiert: ") + c.shown) << c.stored;
+}
+
 }  // namespace
 }  // namespace flinkolo

@@ -2,13 +2,13 @@
 
 #include "core/program_error.h"
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "core/settings.h"
 #include "engine/change_log.h"
 #include "engine/services.h"
 #include "os/fake/fake_platform.h"
 #include "tests/wizard/fake_wizard_view.h"
 #include "wizard/optimization_run.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 namespace {
@@ -209,6 +209,43 @@ TEST_F(RunTest, AFailingStatementIsShownAndTheRunGoesOn) {
   EXPECT_EQ(failing.calls, (std::vector<std::string>{"addons", "autostart", "defrag", "programs", "uninstallList",
                                                      "programList"}));
   EXPECT_EQ(Setting(settings::kLastOptimize), "2011-03-15");
+}
+
+TEST_F(RunTest, AFailingCallSkipsNothingElseOfItsStage) {
+  class Failing : public RecordingStages {
+    void DisableIEAddOns() override { Fail("addons"); }
+    void EmptyTempFolders() override { Fail("temp"); }
+    void DisableScheduledDefrag() override { Fail("defrag"); }
+    void Fail(const std::string& stage) {
+      Note(stage);
+      throw ProgramError(5, "Zugriff verweigert");
+    }
+  };
+  {
+    Failing failing;
+    OptimizationWork work{failing};
+    OptimizerWizard wizard{view_, work, form_};
+    work.Attach(wizard, view_, form_);
+    wizard.subStartInManualMode();
+    view_.ticked = {"deie", "detf", "dest"};
+    wizard.cmdNext_Click();
+    EXPECT_EQ(platform_.ui.shown.size(), 3u);
+    // The pauses after the failed calls still come: 1 s, 0.2 s, and 2 s counted in whole seconds.
+    EXPECT_EQ(platform_.clock.nowMs, 1000u + 200u + 1800u);
+  }
+  {
+    // The failing stage asks to cancel as well: only the stage itself can mark the changes.
+    Failing failing;
+    failing.cancelAt = "defrag";
+    OptimizationWork work{failing};
+    OptimizerWizard wizard{view_, work, form_};
+    work.Attach(wizard, view_, form_);
+    wizard.subStartInManualMode();
+    view_.ticked = {"dest"};
+    wizard.cmdNext_Click();
+    EXPECT_EQ(failing.calls, (std::vector<std::string>{"defrag"}));
+    EXPECT_TRUE(wizard.mblnChangesMade);
+  }
 }
 
 TEST(KsSleep, WaitsWholeSecondsAndStopsOnCancel) {

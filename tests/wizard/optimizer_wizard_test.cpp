@@ -180,6 +180,32 @@ TEST_F(WizardTest, ButtonsPerPageKeepCaptionsAPageDoesNotSet) {
   EXPECT_EQ(work_.calls.back(), "restart");
 }
 
+TEST_F(WizardTest, EveryLoadingStartsFromTheDesignButtons) {
+  const auto expectFirstPageButtons = [&](const char* when) {
+    EXPECT_EQ(Button(WizardButton::Close).caption, "Schliessen") << when;
+    EXPECT_TRUE(Button(WizardButton::Close).enabled) << when;
+    EXPECT_EQ(Button(WizardButton::Back).caption, "<< Zurück") << when;
+    EXPECT_FALSE(Button(WizardButton::Back).enabled) << when;
+    EXPECT_EQ(Button(WizardButton::Next).caption, ">> Weiter...") << when;
+    EXPECT_TRUE(Button(WizardButton::Next).enabled) << when;
+  };
+  // Defragmenting leaves "Abbrechen" on the close button up to page 200.
+  form_.Load();
+  work_.defrag = DefragChoice::Now;
+  ClickThrough();
+  ASSERT_EQ(Button(WizardButton::Close).caption, "Abbrechen");
+  form_.Close();
+  form_.Load();
+  expectFirstPageButtons("after page 200");
+
+  // Closed while the progress page had Next disabled.
+  wizard_.miAktStep = kPageProgress;
+  wizard_.subArrangeStep();
+  form_.Close();
+  form_.Load();
+  expectFirstPageButtons("after page 100");
+}
+
 TEST_F(WizardTest, BackOnEveryPage) {
   struct {
     int page;

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "core/text_units.h"
 #include "engine/processes.h"
 #include "os/fake/fake_platform.h"
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 namespace {

@@ -7,13 +7,13 @@
 
 #include "core/loaded_forms.h"
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "os/fake/fake_platform.h"
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
 #include "tests/os/win/texts_fit.h"
 #include "wizard/default_work.h"
 #include "wizard/optimizer_wizard_win.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 namespace {

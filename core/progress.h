@@ -20,6 +20,9 @@ class ProgressPage {
   virtual void SetTaskDescription(const std::string& text) = 0;
   // The highest element number of lblStep (1 when only the first exists).
   virtual int HighestLine() const = 0;
+  // Whether lblStep(n) exists in this window; elements are created on demand, so not every
+  // number up to the highest has one.
+  virtual bool HasLine(int n) const = 0;
   // Creates lblStep(n) and picStatus(n) as hidden copies of element 1; nothing when they exist.
   virtual void CreateLine(int n) = 0;
   virtual int LineTop(int n) const = 0;

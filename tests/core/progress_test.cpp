@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "core/program_state.h"
+#include "core/progress.h"
 #include "os/fake/fake_platform.h"
-#include "wizard/progress.h"
 
 namespace flinkolo {
 namespace {
@@ -22,17 +23,26 @@ class FakeProgressPage : public ProgressPage {
 
   void SetTaskDescription(const std::string& text) override { task = text; }
   int HighestLine() const override { return lines.rbegin()->first; }
+  bool HasLine(int n) const override { return lines.count(n) != 0; }
   void CreateLine(int n) override {
     if (!lines.count(n)) lines[n] = {lines[1].top, "", StatusIcon::None, false};
   }
-  int LineTop(int n) const override { return lines.at(n).top; }
-  int LineHeight(int) const override { return 375; }
+  // A missing element has neither place nor height, as on the window.
+  int LineTop(int n) const override { return lines.count(n) ? lines.at(n).top : 0; }
+  int LineHeight(int n) const override { return lines.count(n) ? 375 : 0; }
   void PlaceAndShowLine(int n, int top) override {
     lines[n].top = top;
     lines[n].visible = true;
   }
-  void SetLineText(int n, const std::string& text) override { lines[n].text = text; }
-  void SetLineIcon(int n, StatusIcon icon) override { lines[n].icon = icon; }
+  void SetLineText(int n, const std::string& text) override {
+    if (lines.count(n)) lines[n].text = text;
+  }
+  void SetLineIcon(int n, StatusIcon icon) override {
+    if (lines.count(n))
+      lines[n].icon = icon;
+    else
+      iconsOfMissingLines.push_back(n);
+  }
   void PlaceDetail(int top) override { detailTop = top; }
   void ShowDetail(bool visible) override { detailVisible = visible; }
   os::Label& Detail() override { return detail; }
@@ -44,6 +54,7 @@ class FakeProgressPage : public ProgressPage {
   int detailTop = 2400;
   bool detailVisible = true;
   bool bar = false;
+  std::vector<int> iconsOfMissingLines;
 };
 
 class Wizard : public os::fake::FakeForm, public ProgressHost {
@@ -130,6 +141,25 @@ TEST_F(ReportProgressTest, EmptyLineTextEmptiesANewLine) {
   EXPECT_EQ(page().lines[2].text, "");
   EXPECT_EQ(page().lines[2].icon, StatusIcon::None);
   EXPECT_EQ(page().lines[2].top, 2040 + 375);  // an existing element is moved, not created again
+}
+
+TEST_F(ReportProgressTest, ALineLeftByTheOtherWizardMovesNothing) {
+  ReportProgress("", 1, "eins", "", false);
+  ReportProgress("", 2, "zwei", "", false);
+  ReportProgress("", 3, "drei", "", false);
+  // The other wizard's work ended on its line 6, which this window does not have.
+  intLastLine = 6;
+  ReportProgress("", 2, "wieder zwei", "", false);
+  EXPECT_EQ(page().lines[2].top, 2040 + 375);  // not over the title
+  EXPECT_EQ(page().lines[2].icon, StatusIcon::This);
+  EXPECT_EQ(page().detailTop, 2040 + 2 * 375);
+  intLastLine = 6;
+  ReportProgress("", 4, "vier", "", false);
+  EXPECT_EQ(page().lines[4].top, 2040);  // a new element stays where element 1 is
+  EXPECT_TRUE(page().lines[4].visible);
+  EXPECT_EQ(page().lines[4].text, "vier");
+  EXPECT_TRUE(page().iconsOfMissingLines.empty());
+  EXPECT_FALSE(page().HasLine(6));
 }
 
 TEST_F(ReportProgressTest, RestoreModePrefixesTitlesOnly) {

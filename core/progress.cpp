@@ -1,4 +1,4 @@
-#include "wizard/progress.h"
+#include "core/progress.h"
 
 #include "core/file_system.h"
 #include "core/program_state.h"
@@ -31,18 +31,23 @@ void ReportProgress(const std::string& title, std::int16_t lineNo, const std::st
       // Line 0 names no element: what would address it is left out.
       if (lineNo > 1) {
         page.CreateLine(lineNo);
-        // Under the previous call's line; after line 0 the new line stays where it was.
-        const int top = intLastLine >= 1 ? page.LineTop(intLastLine) + page.LineHeight(intLastLine) : page.LineTop(lineNo);
+        // Under the previous call's line. After line 0, or after a line that this window does not
+        // have (the other wizard's work left it), the new line stays where it is.
+        const bool under = intLastLine >= 1 && page.HasLine(intLastLine);
+        const int top =
+            under ? page.LineTop(intLastLine) + page.LineHeight(intLastLine) : page.LineTop(lineNo);
         page.PlaceAndShowLine(lineNo, top);
         page.SetLineIcon(lineNo, StatusIcon::None);
-        if (intLastLine >= 1) page.SetLineIcon(intLastLine, StatusIcon::Ok);
+        if (under) page.SetLineIcon(intLastLine, StatusIcon::Ok);
       }
       if (lineNo >= 1) page.PlaceDetail(page.LineTop(lineNo) + page.LineHeight(lineNo));
       page.Detail().SetCaption("");
       page.ShowDetail(true);
       if (lineNo >= 1) {
-        if (!lineText.empty()) page.SetLineIcon(lineNo, StatusIcon::This);
-        else page.SetLineText(lineNo, "");
+        if (!lineText.empty())
+          page.SetLineIcon(lineNo, StatusIcon::This);
+        else
+          page.SetLineText(lineNo, "");
       }
     }
     if (!lineText.empty() && lineNo >= 1) page.SetLineText(lineNo, lineText);
