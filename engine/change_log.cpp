@@ -197,9 +197,11 @@ void RemoveRegistryValues(os::Hive hive, const std::string& key, const std::stri
                                         description};
     // A value whose line would read back otherwise could never be put back: it stays.
     if (!ChangeLogCanCarry(line)) continue;
-    DeleteRegValue(hive, key, name);
-    if (ReadRegString(hive, key, name, "N/A") != "N/A") continue;
+    // The line comes first: a program that ends between the two keeps the record of the
+    // deletion. When the value stays after all, its line does no harm: undoing it writes back
+    // the data the value still has.
     AppendChangeLogEntry(line[0], line[1], line[2], line[3], line[4], line[5]);
+    DeleteRegValue(hive, key, name);
   }
 }
 

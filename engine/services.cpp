@@ -40,10 +40,12 @@ void ChangeServiceStart(const std::string& serviceName, std::int32_t newStart, b
   if (!quiet && (newStart == 4 || newStart == 3))
     ReportProgress("", 1, newStart == 4 ? "Beenden und deaktivieren:" : "Beenden und auf manuell setzen:",
                    GetServiceDisplayName(serviceName), false);
+  // The line comes first: a program that ends between the two keeps the record of the change.
+  // When the value does not change after all, its line does no harm: undoing it writes the
+  // value the service still has.
+  AppendChangeLogEntry(kLogChangeService, serviceName, std::to_string(oldStart), std::to_string(newStart), "", "");
   WriteRegNumber(Hive::LocalMachine, key, "Start", newStart);
-  const std::int32_t readBack = ReadRegNumber(Hive::LocalMachine, key, "Start", 0);
-  if (readBack == oldStart) return;
-  AppendChangeLogEntry(kLogChangeService, serviceName, std::to_string(oldStart), std::to_string(readBack), "", "");
+  if (ReadRegNumber(Hive::LocalMachine, key, "Start", 0) == oldStart) return;
   IncrementTunedCount();
 }
 

@@ -74,6 +74,7 @@ bool FakeRegistry::SetValue(Hive hive, const std::string& key, const std::string
     if (Lower(key).starts_with(Lower(locked))) return false;
   CreateKey(hive, key);
   keys_[Id(hive, key)].values[Lower(name)] = {name, value};
+  if (afterChange) afterChange();
   return true;
 }
 
@@ -100,7 +101,9 @@ bool FakeRegistry::DeleteValue(Hive hive, const std::string& key, const std::str
   for (const auto& locked : readOnlyKeys)
     if (Lower(key).starts_with(Lower(locked))) return false;
   const auto k = keys_.find(Id(hive, key));
-  return k != keys_.end() && k->second.values.erase(Lower(name)) == 1;
+  if (k == keys_.end() || k->second.values.erase(Lower(name)) != 1) return false;
+  if (afterChange) afterChange();
+  return true;
 }
 
 // ---- files ----

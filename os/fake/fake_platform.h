@@ -27,6 +27,8 @@ class FakeRegistry : public Registry {
   void CreateKey(Hive hive, const std::string& key);
   // Writes and deletions in these keys (and below) fail, as without access rights.
   std::set<std::string> readOnlyKeys;
+  // Runs after every write or deletion that took effect, e.g. to end the program right there.
+  std::function<void()> afterChange;
 
  private:
   struct Key {

@@ -317,14 +317,31 @@ TEST_F(ChangeLog, AValueTheLogCannotCarryStaysWhereItIs) {
   EXPECT_EQ(EnumRegValues(hkcu, run), (std::vector<std::string>{"Name\nmit Umbruch", "Wagen", "Zeilen"}));
 }
 
-TEST_F(ChangeLog, AValueThatCannotBeDeletedIsNotLogged) {
+TEST_F(ChangeLog, AValueThatCannotBeDeletedKeepsItsLine) {
   const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
   platform_.registry.SetValue(os::Hive::LocalMachine, run, "Stays", {os::kRegSz, "C:\\x.exe"});
   platform_.registry.readOnlyKeys.insert(run);
   OpenChangeLog();
   RemoveRegistryValues(os::Hive::LocalMachine, run, kSubKindAutoStartDel, "");
   CloseChangeLog();
-  EXPECT_TRUE(Log().empty());
+  // The line comes before the deletion; undoing it writes back the data the value still has.
+  EXPECT_EQ(Log(), "\"RegDelete\",\"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\",\"Stays\","
+                   "\"C:\\x.exe\",\"AutoStartDel\",\"\",\"2011-03-15\"\r\n");
+  EXPECT_EQ(EnumRegValues(os::Hive::LocalMachine, run), (std::vector<std::string>{"Stays"}));
+}
+
+TEST_F(ChangeLog, AProgramThatEndsRightAfterADeletionKeepsTheRecord) {
+  struct ProgramEnded {};
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  platform_.registry.SetValue(os::Hive::CurrentUser, run, "Updater", {os::kRegSz, "C:\\upd.exe /silent"});
+  OpenChangeLog();
+  platform_.registry.afterChange = [] { throw ProgramEnded{}; };
+  EXPECT_THROW(RemoveRegistryValues(os::Hive::CurrentUser, run, kSubKindAutoStartDel, ""), ProgramEnded);
+  platform_.registry.afterChange = nullptr;
+  CloseChangeLog();
+  EXPECT_EQ(EnumRegValues(os::Hive::CurrentUser, run), std::nullopt);
+  EXPECT_EQ(Log(), "\"RegDelete\",\"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\",\"Updater\","
+                   "\"C:\\upd.exe /silent\",\"AutoStartDel\",\"\",\"2011-03-15\"\r\n");
 }
 
 TEST_F(ChangeLog, EmptyingTheUndoStore) {

@@ -49,16 +49,31 @@ TEST_F(ServicesTest, ChangeIsWrittenVerifiedLoggedAndCounted) {
   EXPECT_EQ(platform_.clock.nowMs, 1000u);  // one progress line
 }
 
-TEST_F(ServicesTest, AValueThatCannotBeWrittenShowsALineButIsNotLoggedOrCounted) {
+TEST_F(ServicesTest, AValueThatCannotBeWrittenKeepsItsLineButIsNotCounted) {
   AddService("TrkWks", 2);
   platform_.registry.readOnlyKeys.insert(kServicesKey + std::string("TrkWks"));
   OpenChangeLog();
   ChangeServiceStart("TrkWks", 4, false);
   CloseChangeLog();
   EXPECT_EQ(Start("TrkWks"), 2);
-  EXPECT_EQ(Log(), "");
+  // The line was written before the value; undoing it sets the 2 the service still has.
+  EXPECT_EQ(Log(), "\"ChangeService\",\"TrkWks\",\"2\",\"4\",\"\",\"\",\"2011-03-15\"\r\n");
   EXPECT_EQ(settings::ReadNumber(settings::kTunedCount, 0), 0);
   EXPECT_EQ(intLastLine, 1);
+}
+
+// The program ending hard right after the value was written.
+struct ProgramEnded {};
+
+TEST_F(ServicesTest, AProgramThatEndsRightAfterTheWriteKeepsTheRecord) {
+  AddService("TrkWks", 2);
+  OpenChangeLog();
+  platform_.registry.afterChange = [] { throw ProgramEnded{}; };
+  EXPECT_THROW(ChangeServiceStart("TrkWks", 4, true), ProgramEnded);
+  platform_.registry.afterChange = nullptr;
+  CloseChangeLog();
+  EXPECT_EQ(Start("TrkWks"), 4);
+  EXPECT_EQ(Log(), "\"ChangeService\",\"TrkWks\",\"2\",\"4\",\"\",\"\",\"2011-03-15\"\r\n");
 }
 
 TEST_F(ServicesTest, UndoingToAutomaticShowsNoLine) {
