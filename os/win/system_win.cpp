@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <lmcons.h>
 
+#include "os/command_line.h"
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
 
@@ -42,16 +43,8 @@ std::optional<std::string> WinSystem::EnvironmentVariable(const std::string& nam
 }
 
 std::string WinSystem::CommandLineArguments() {
-  const wchar_t* p = GetCommandLineW();
-  if (*p == L'"') {
-    ++p;
-    while (*p && *p != L'"') ++p;
-    if (*p) ++p;
-  } else {
-    while (*p && *p != L' ' && *p != L'\t') ++p;
-  }
-  while (*p == L' ' || *p == L'\t') ++p;
-  return Narrow(p, wcslen(p));
+  const wchar_t* commandLine = GetCommandLineW();
+  return ArgumentsAfterProgramPath(Narrow(commandLine, wcslen(commandLine)), ProgramPath());
 }
 
 std::string WinSystem::ProgramPath() {
