@@ -77,6 +77,7 @@ add_executable(flinkolo_win_tests
   tests/os/win/system_win_test.cpp
   tests/os/win/tasks_win_test.cpp
   tests/os/win/tasks_without_rpc_win_test.cpp
+  tests/os/win/unbranded_system_files_win_test.cpp
   tests/wizard/win/optimizer_wizard_win_test.cpp
 )
 target_link_libraries(flinkolo_win_tests PRIVATE flinkolo_windows flinkolo_fake GTest::gtest_main)
@@ -93,7 +94,7 @@ set_tests_properties(win.template.remove PROPERTIES FIXTURES_CLEANUP wine)
 add_test(NAME win.ports COMMAND ${WINE_TEST} --copy $<TARGET_FILE:versioned> --copy $<TARGET_FILE:nocompany>
          --copy $<TARGET_FILE:noversion> --copy $<TARGET_FILE:strings> -- $<TARGET_FILE:flinkolo_win_tests>
          --gtest_filter=-WindowsVersion.*:WindowsProcesses.*:WindowsTasksWithoutRpc.*)
-# Ending processes ends Wine's own service processes of the prefix too: in a prefix of its own.
+# Ending processes for real: in a prefix of its own.
 add_test(NAME win.processes COMMAND ${WINE_TEST} --copy $<TARGET_FILE:blauwal_update> --
          $<TARGET_FILE:flinkolo_win_tests> --gtest_filter=WindowsProcesses.*)
 # Ending the prefix's RPC service leaves its task scheduler unreachable: in a prefix of its own.

@@ -1,11 +1,41 @@
 #include <windows.h>
 #include <lmcons.h>
 
+#include <cstring>
+
 #include "os/command_line.h"
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
 
 namespace flinkolo::os::win {
+namespace {
+
+// Wine marks the programs it makes itself in the stub of their DOS header.
+constexpr char kWineBuiltinMark[] = "Wine builtin DLL";
+constexpr DWORD kWineBuiltinMarkOffset = 0x40;
+
+// Only Wine's ntdll exports wine_get_version.
+bool RunsOnWine() {
+  static const bool wine = [] {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  }();
+  return wine;
+}
+
+bool CarriesWineBuiltinMark(const std::wstring& path) {
+  UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  char header[kWineBuiltinMarkOffset + sizeof kWineBuiltinMark - 1] = {};
+  DWORD read = 0;
+  if (!ReadFile(file.get(), header, sizeof header, &read, nullptr) || read != sizeof header) return false;
+  return header[0] == 'M' && header[1] == 'Z' &&
+         memcmp(header + kWineBuiltinMarkOffset, kWineBuiltinMark, sizeof kWineBuiltinMark - 1) == 0;
+}
+
+}  // namespace
 
 std::optional<OsVersion> WinSystem::ReadVersion(bool extended) {
   OSVERSIONINFOEXA info{};
@@ -55,6 +85,12 @@ std::string WinSystem::ProgramPath() {
     if (n < path.size()) return Narrow(path.data(), n);
     path.resize(path.size() * 2);
   }
+}
+
+// Under Wine, Wine's own programs stand in for Windows' own and carry no version resource
+// at all; on Windows nothing answers yes.
+bool WinSystem::IsUnbrandedSystemFile(const std::string& path) {
+  return RunsOnWine() && !path.empty() && CarriesWineBuiltinMark(Widen(path));
 }
 
 std::string WinSystem::ComputerName() {
