@@ -1,8 +1,9 @@
 // The task scheduler once the prefix's RPC service (rpcss.exe) has been ended, as the
 // end-processes step could do: its calls may raise exceptions instead of returning
 // failures, and none of them may end the program. Runs in a prefix of its own.
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
