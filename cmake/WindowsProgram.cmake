@@ -115,7 +115,10 @@ add_test(NAME win.program.start_on_xp
 add_test(NAME win.program.quick_optimization
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/quick_optimization_end_to_end.sh $<TARGET_FILE_DIR:pcflinkolo>
          ${CMAKE_SOURCE_DIR})
-set(WINE_TESTS win.program.quick_optimization win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
+add_test(NAME win.program.quick_optimization_ending_processes
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/quick_optimization_end_to_end.sh $<TARGET_FILE_DIR:pcflinkolo>
+         ${CMAKE_SOURCE_DIR} --end-processes)
+set(WINE_TESTS win.program.quick_optimization win.program.quick_optimization_ending_processes win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp)
 set_tests_properties(${WINE_TESTS} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)
 foreach(test ${WINE_TESTS})
