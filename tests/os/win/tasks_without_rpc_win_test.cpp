@@ -49,10 +49,10 @@ TEST(WindowsTasksWithoutRpc, SchedulerCallsFailAndTheProgramLives) {
         << round;
     EXPECT_LT(CreateStartTask("/stat"), 0) << round;
   }
-  // What the program itself does with the scheduler: the clean-up at start and the logon
-  // start when the wizard closes.
-  CleanUpAtStart();
+  // What the program itself does with the scheduler: the logon start when the wizard
+  // closes, and the clean-up at the start after it.
   StartAgainAtLogon("/stat");
+  CleanUpAtStart();
 }
 
 }  // namespace
