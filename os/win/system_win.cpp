@@ -87,8 +87,8 @@ std::string WinSystem::ProgramPath() {
   }
 }
 
-// Under Wine, Wine's own programs stand in for Windows' own and carry no version resource
-// at all; on Windows nothing answers yes.
+// Under Wine, Wine's own programs stand in for Windows' own, and most of them carry no
+// version resource to name a vendor; on Windows nothing answers yes.
 bool WinSystem::IsUnbrandedSystemFile(const std::string& path) {
   return RunsOnWine() && !path.empty() && CarriesWineBuiltinMark(Widen(path));
 }
