@@ -2,11 +2,17 @@
 
 set(FLINKOLO_WIN_LIBS netapi32 htmlhelp gdiplus ole32 oleaut32 uuid taskschd shell32 version advapi32 comctl32 gdi32 user32)
 add_link_options(-static -static-libgcc -static-libstdc++)
+# The guard of calls that a structured exception may end is written in assembly.
+if(NOT CMAKE_ASM_COMPILER)
+  set(CMAKE_ASM_COMPILER ${CMAKE_CXX_COMPILER})
+endif()
+enable_language(ASM)
 
 add_library(flinkolo_win STATIC
   os/win/clock_win.cpp
   os/win/files_win.cpp
   os/win/form_win.cpp
+  os/win/guarded_call_win.S
   os/win/pictures_win.cpp
   os/win/platform_win.cpp
   os/win/processes_win.cpp
@@ -67,8 +73,11 @@ add_executable(flinkolo_win_tests
   tests/os/files_contract_test.cpp
   tests/os/registry_contract_test.cpp
   tests/os/win/form_win_test.cpp
+  tests/os/win/guarded_call_win_test.cpp
   tests/os/win/system_win_test.cpp
   tests/os/win/tasks_win_test.cpp
+  tests/os/win/tasks_without_rpc_win_test.cpp
+  tests/os/win/unbranded_system_files_win_test.cpp
   tests/windows/win/main_window_win_test.cpp
   tests/wizard/win/optimizer_wizard_win_test.cpp
   tests/data/program_icon.rc
@@ -86,10 +95,13 @@ set_tests_properties(win.template.make PROPERTIES FIXTURES_SETUP wine TIMEOUT 40
 set_tests_properties(win.template.remove PROPERTIES FIXTURES_CLEANUP wine)
 add_test(NAME win.ports COMMAND ${WINE_TEST} --copy $<TARGET_FILE:versioned> --copy $<TARGET_FILE:nocompany>
          --copy $<TARGET_FILE:noversion> --copy $<TARGET_FILE:strings> -- $<TARGET_FILE:flinkolo_win_tests>
-         --gtest_filter=-WindowsVersion.*:WindowsProcesses.*)
-# Ending processes ends Wine's own service processes of the prefix too: in a prefix of its own.
+         --gtest_filter=-WindowsVersion.*:WindowsProcesses.*:WindowsTasksWithoutRpc.*)
+# Ending processes for real: in a prefix of its own.
 add_test(NAME win.processes COMMAND ${WINE_TEST} --copy $<TARGET_FILE:blauwal_update> --
          $<TARGET_FILE:flinkolo_win_tests> --gtest_filter=WindowsProcesses.*)
+# Ending the prefix's RPC service leaves its task scheduler unreachable: in a prefix of its own.
+add_test(NAME win.tasks_without_rpc COMMAND ${WINE_TEST} -- $<TARGET_FILE:flinkolo_win_tests>
+         --gtest_filter=WindowsTasksWithoutRpc.*)
 foreach(version win7 vista winxp)
   add_test(NAME win.version.${version}
            COMMAND ${WINE_TEST} --version ${version} -- $<TARGET_FILE:flinkolo_win_tests>
@@ -105,7 +117,10 @@ add_test(NAME win.program.start_on_xp
 add_test(NAME win.program.quick_optimization
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/quick_optimization_end_to_end.sh $<TARGET_FILE_DIR:pcflinkolo>
          ${CMAKE_SOURCE_DIR})
-set(WINE_TESTS win.program.quick_optimization win.processes win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
+add_test(NAME win.program.quick_optimization_ending_processes
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/quick_optimization_end_to_end.sh $<TARGET_FILE_DIR:pcflinkolo>
+         ${CMAKE_SOURCE_DIR} --end-processes)
+set(WINE_TESTS win.program.quick_optimization win.program.quick_optimization_ending_processes win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp)
 set_tests_properties(${WINE_TESTS} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)
 foreach(test ${WINE_TESTS})

@@ -16,6 +16,9 @@ namespace flinkolo {
 namespace {
 
 constexpr float kVista = 6.0f;
+// Set (1) when the program registers its logon task, cleared (0) once a start has removed
+// it: only then can a start find a task of its own to remove.
+constexpr const char* kStartTaskRegistered = "StartTaskRegistered";
 
 void WaitWhileVisible(os::Form& form, std::uint32_t sleepMs) {
   auto& clock = *os::Current().clock;
@@ -45,8 +48,15 @@ RunMode RunModeOf(const std::string& arguments) {
   return RunMode::Normal;
 }
 
+// A start asks the task scheduler only when an earlier run registered the logon task:
+// connecting to it can take seconds (under Wine its service is started on first use),
+// and no start may wait on that. The start after a registration is the one the task
+// itself makes, and the scheduler is running then. Until the task is known to be gone,
+// every start tries again.
 void CleanUpAtStart() {
-  if (GetWindowsVersionNumber() >= kVista) DeleteStartTask();
+  if (GetWindowsVersionNumber() < kVista || settings::ReadNumber(kStartTaskRegistered, 0) == 0) return;
+  const os::TaskResult result = DeleteStartTask();
+  if (result == os::kTaskOk || result == os::kTaskNotFound) settings::WriteNumber(kStartTaskRegistered, 0);
 }
 
 void Main(ProgramWindows& windows) {
@@ -118,6 +128,8 @@ void FadeOutForm(os::Form& form, int cancel) {
 
 void StartAgainAtLogon(const std::string& arguments) {
   if (GetWindowsVersionNumber() >= kVista) {
+    // Noted first: a registration that reports a failure may still have left a task.
+    settings::WriteNumber(kStartTaskRegistered, 1);
     CreateStartTask(arguments);
     return;
   }

@@ -60,7 +60,8 @@ void EndRunningProcesses() {
   if (!snapshot) return;
   for (const os::ProcessEntry& entry : *snapshot) {
     const std::string path = NormalizeImagePath(Procs().ImagePath(entry.pid));
-    if (IsSparedProcess(path, protectedList, self)) continue;
+    if (IsSparedProcess(path, protectedList, self) || os::Current().system->IsUnbrandedSystemFile(path))
+      continue;
     ReportProgress("", 1, "Beenden:", FileNameOfPath(path), false);
     TerminateProcessById(entry.pid);
   }

@@ -47,6 +47,8 @@ os::TaskResult CreateStartTask(const std::string& arguments) {
   return tasks.RegisterTask(kRootFolder, name, task, os::kTaskCreate, os::kLogonNone);
 }
 
-void DeleteStartTask() { os::Current().tasks->DeleteTask(kRootFolder, FormatText("%Productname%")); }
+os::TaskResult DeleteStartTask() {
+  return os::Current().tasks->DeleteTask(kRootFolder, FormatText("%Productname%"));
+}
 
 }  // namespace flinkolo

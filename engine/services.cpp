@@ -78,7 +78,9 @@ void DisableNonMicrosoftServices() {
     const auto type = static_cast<std::uint32_t>(ReadRegNumber(Hive::LocalMachine, key, "Type", 0));
     if (!(type & (0x10 | 0x20 | 0x100))) continue;
     if (path.empty() || !FileExists(path)) continue;
-    if (FindIgnoringCase(GetFileVersionStrings(path).CompanyName, "Microsoft") != std::string::npos) continue;
+    if (FindIgnoringCase(GetFileVersionStrings(path).CompanyName, "Microsoft") != std::string::npos ||
+        os::Current().system->IsUnbrandedSystemFile(path))
+      continue;
     ChangeServiceStart(name, 4, true);
   }
 }

@@ -32,6 +32,10 @@ class System {
   virtual std::string CommandLineArguments() = 0;
   // Full path of the running program file.
   virtual std::string ProgramPath() = 0;
+  // Whether the file is a part of the operating system that carries no vendor name of its
+  // own. Windows' own programs name Microsoft; this asks for the programs of a system that
+  // stands in for Windows with programs of its own making, which count as Windows' own.
+  virtual bool IsUnbrandedSystemFile(const std::string& path) = 0;
   // GetComputerName and GetUserName; empty when they fail.
   virtual std::string ComputerName() = 0;
   virtual std::string UserName() = 0;

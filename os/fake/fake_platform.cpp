@@ -342,6 +342,12 @@ std::optional<std::string> FakeSystem::EnvironmentVariable(const std::string& na
   return std::nullopt;
 }
 
+bool FakeSystem::IsUnbrandedSystemFile(const std::string& path) {
+  for (const std::string& file : unbrandedSystemFiles)
+    if (Lower(file) == Lower(path)) return true;
+  return false;
+}
+
 std::optional<std::string> FakeShell::FolderPath(int csidl) {
   const auto f = folderPaths.find(csidl);
   return f == folderPaths.end() ? std::nullopt : std::optional(f->second);

@@ -108,6 +108,7 @@ class FakeSystem : public System {
   std::optional<std::string> EnvironmentVariable(const std::string& name) override;
   std::string CommandLineArguments() override { return arguments; }
   std::string ProgramPath() override { return programPath; }
+  bool IsUnbrandedSystemFile(const std::string& path) override;
   std::string ComputerName() override { return computerName; }
   std::string UserName() override { return userName; }
   std::uint32_t LastError() override { return lastError; }
@@ -120,6 +121,7 @@ class FakeSystem : public System {
   std::map<std::string, std::string> environment;  // names are matched without regard to case
   std::string arguments;
   std::string programPath = "C:\\Program Files\\Kestrow Software\\PC Flinkolo\\pcflinkolo.exe";
+  std::set<std::string> unbrandedSystemFiles;  // matched without regard to case
   std::string computerName = "BUERO-PC";
   std::string userName = "Anna";
   std::vector<int> exitCodes;

@@ -56,6 +56,7 @@ class WinSystem : public System {
   std::optional<std::string> EnvironmentVariable(const std::string& name) override;
   std::string CommandLineArguments() override;
   std::string ProgramPath() override;
+  bool IsUnbrandedSystemFile(const std::string& path) override;
   std::string ComputerName() override;
   std::string UserName() override;
   std::uint32_t LastError() override;

@@ -1,10 +1,41 @@
 #include <windows.h>
 #include <lmcons.h>
 
+#include <cstring>
+
+#include "os/command_line.h"
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
 
 namespace flinkolo::os::win {
+namespace {
+
+// Wine marks the programs it makes itself in the stub of their DOS header.
+constexpr char kWineBuiltinMark[] = "Wine builtin DLL";
+constexpr DWORD kWineBuiltinMarkOffset = 0x40;
+
+// Only Wine's ntdll exports wine_get_version.
+bool RunsOnWine() {
+  static const bool wine = [] {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  }();
+  return wine;
+}
+
+bool CarriesWineBuiltinMark(const std::wstring& path) {
+  UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  char header[kWineBuiltinMarkOffset + sizeof kWineBuiltinMark - 1] = {};
+  DWORD read = 0;
+  if (!ReadFile(file.get(), header, sizeof header, &read, nullptr) || read != sizeof header) return false;
+  return header[0] == 'M' && header[1] == 'Z' &&
+         memcmp(header + kWineBuiltinMarkOffset, kWineBuiltinMark, sizeof kWineBuiltinMark - 1) == 0;
+}
+
+}  // namespace
 
 std::optional<OsVersion> WinSystem::ReadVersion(bool extended) {
   OSVERSIONINFOEXA info{};
@@ -42,16 +73,8 @@ std::optional<std::string> WinSystem::EnvironmentVariable(const std::string& nam
 }
 
 std::string WinSystem::CommandLineArguments() {
-  const wchar_t* p = GetCommandLineW();
-  if (*p == L'"') {
-    ++p;
-    while (*p && *p != L'"') ++p;
-    if (*p) ++p;
-  } else {
-    while (*p && *p != L' ' && *p != L'\t') ++p;
-  }
-  while (*p == L' ' || *p == L'\t') ++p;
-  return Narrow(p, wcslen(p));
+  const wchar_t* commandLine = GetCommandLineW();
+  return ArgumentsAfterProgramPath(Narrow(commandLine, wcslen(commandLine)), ProgramPath());
 }
 
 std::string WinSystem::ProgramPath() {
@@ -62,6 +85,12 @@ std::string WinSystem::ProgramPath() {
     if (n < path.size()) return Narrow(path.data(), n);
     path.resize(path.size() * 2);
   }
+}
+
+// Under Wine, Wine's own programs stand in for Windows' own, and most of them carry no
+// version resource to name a vendor; on Windows nothing answers yes.
+bool WinSystem::IsUnbrandedSystemFile(const std::string& path) {
+  return RunsOnWine() && !path.empty() && CarriesWineBuiltinMark(Widen(path));
 }
 
 std::string WinSystem::ComputerName() {

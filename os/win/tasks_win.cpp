@@ -1,12 +1,43 @@
 #include <windows.h>
 #include <taskschd.h>
 
+#include <utility>
+
 #include "os/win/com.h"
+#include "os/win/guarded_call_win.h"
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
 
 namespace flinkolo::os::win {
 namespace {
+
+// Every call into the task scheduler goes through Guarded: under Wine a call whose RPC
+// service is gone raises an exception instead of returning a failure, and no failure of
+// the scheduler may end the program. What runs inside a guard is one raw call on
+// arguments prepared outside it, since an exception leaves it without running destructors.
+
+// An interface pointer of the scheduler whose release is guarded as well.
+template <typename T>
+class SchedulerPtr {
+ public:
+  SchedulerPtr() = default;
+  ~SchedulerPtr() { reset(); }
+  SchedulerPtr(const SchedulerPtr&) = delete;
+  SchedulerPtr& operator=(const SchedulerPtr&) = delete;
+
+  T* get() const { return p_; }
+  T** put() {
+    reset();
+    return &p_;
+  }
+  void** put_void() { return reinterpret_cast<void**>(put()); }
+  void reset() {
+    if (T* p = std::exchange(p_, nullptr)) Guarded([p] { return static_cast<long>(p->Release()); });
+  }
+
+ private:
+  T* p_ = nullptr;
+};
 
 // The logon trigger's own interface; the mingw-w64 headers do not declare it.
 struct LogonTrigger : public ITrigger {
@@ -19,71 +50,102 @@ constexpr IID kIidLogonTrigger = {0x72dade38, 0xfae4, 0x4b3e, {0xba, 0xf4, 0x5d,
 
 // The task scheduler object ("Schedule.Service") through its own interface; every
 // operation creates and connects it anew.
-HRESULT ConnectFolder(const std::string& folderPath, ComPtr<ITaskService>& service, ComPtr<ITaskFolder>& folder) {
-  HRESULT hr = CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
-                                service.put_void());
+HRESULT ConnectFolder(const std::string& folderPath, SchedulerPtr<ITaskService>& service,
+                      SchedulerPtr<ITaskFolder>& folder) {
+  void** created = service.put_void();
+  HRESULT hr = Guarded([&] {
+    return CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService, created);
+  });
   if (FAILED(hr)) return hr;
   Variant none;
-  hr = service->Connect(none.get(), none.get(), none.get(), none.get());
+  const VARIANT& empty = none.get();
+  ITaskService* s = service.get();
+  hr = Guarded([&] { return s->Connect(empty, empty, empty, empty); });
   if (FAILED(hr)) return hr;
   Bstr path(Widen(folderPath));
-  return service->GetFolder(path.get(), folder.put());
+  BSTR p = path.get();
+  ITaskFolder** f = folder.put();
+  return Guarded([&] { return s->GetFolder(p, f); });
 }
 
 VARIANT_BOOL Flag(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 HRESULT FillSettings(ITaskDefinition* definition, const TaskSettings& s) {
-  ComPtr<ITaskSettings> settings;
-  HRESULT hr = definition->get_Settings(settings.put());
+  SchedulerPtr<ITaskSettings> settings;
+  ITaskSettings** put = settings.put();
+  HRESULT hr = Guarded([&] { return definition->get_Settings(put); });
   if (FAILED(hr)) return hr;
+  ITaskSettings* t = settings.get();
   Bstr limit(Widen(s.executionTimeLimit));
-  for (HRESULT step : {settings->put_Enabled(Flag(s.enabled)), settings->put_Hidden(Flag(s.hidden)),
-                       settings->put_AllowHardTerminate(Flag(s.allowHardTerminate)),
-                       settings->put_ExecutionTimeLimit(limit.get()),
-                       settings->put_StopIfGoingOnBatteries(Flag(s.stopIfGoingOnBatteries)),
-                       settings->put_AllowDemandStart(Flag(s.allowDemandStart)),
-                       settings->put_DisallowStartIfOnBatteries(Flag(s.disallowStartIfOnBatteries)),
-                       settings->put_StartWhenAvailable(Flag(s.startWhenAvailable))})
+  BSTR l = limit.get();
+  const VARIANT_BOOL enabled = Flag(s.enabled), hidden = Flag(s.hidden), hard = Flag(s.allowHardTerminate),
+                     stop = Flag(s.stopIfGoingOnBatteries), demand = Flag(s.allowDemandStart),
+                     disallow = Flag(s.disallowStartIfOnBatteries), available = Flag(s.startWhenAvailable);
+  for (HRESULT step :
+       {Guarded([&] { return t->put_Enabled(enabled); }), Guarded([&] { return t->put_Hidden(hidden); }),
+        Guarded([&] { return t->put_AllowHardTerminate(hard); }),
+        Guarded([&] { return t->put_ExecutionTimeLimit(l); }),
+        Guarded([&] { return t->put_StopIfGoingOnBatteries(stop); }),
+        Guarded([&] { return t->put_AllowDemandStart(demand); }),
+        Guarded([&] { return t->put_DisallowStartIfOnBatteries(disallow); }),
+        Guarded([&] { return t->put_StartWhenAvailable(available); })})
     if (FAILED(step)) return step;
   return S_OK;
 }
 
 HRESULT FillTriggers(ITaskDefinition* definition, const std::vector<TaskTrigger>& triggers) {
-  ComPtr<ITriggerCollection> collection;
-  HRESULT hr = definition->get_Triggers(collection.put());
+  SchedulerPtr<ITriggerCollection> collection;
+  ITriggerCollection** put = collection.put();
+  HRESULT hr = Guarded([&] { return definition->get_Triggers(put); });
   if (FAILED(hr)) return hr;
+  ITriggerCollection* c = collection.get();
   for (const TaskTrigger& t : triggers) {
-    ComPtr<ITrigger> trigger;
-    hr = collection->Create(static_cast<TASK_TRIGGER_TYPE2>(t.type), trigger.put());
-    if (FAILED(hr)) return hr;
+    SchedulerPtr<ITrigger> trigger;
+    ITrigger** created = trigger.put();
+    const auto type = static_cast<TASK_TRIGGER_TYPE2>(t.type);
+    if (FAILED(hr = Guarded([&] { return c->Create(type, created); }))) return hr;
+    ITrigger* made = trigger.get();
     if (!t.startBoundary.empty()) {
       Bstr start(Widen(t.startBoundary));
-      if (FAILED(hr = trigger->put_StartBoundary(start.get()))) return hr;
+      BSTR b = start.get();
+      if (FAILED(hr = Guarded([&] { return made->put_StartBoundary(b); }))) return hr;
     }
     if (!t.userId.empty()) {
-      ComPtr<LogonTrigger> logon;
-      if (FAILED(hr = trigger->QueryInterface(kIidLogonTrigger, logon.put_void()))) return hr;
+      SchedulerPtr<LogonTrigger> logon;
+      void** asked = logon.put_void();
+      if (FAILED(hr = Guarded([&] { return made->QueryInterface(kIidLogonTrigger, asked); }))) return hr;
       Bstr user(Widen(t.userId));
-      if (FAILED(hr = logon->put_UserId(user.get()))) return hr;
+      BSTR u = user.get();
+      LogonTrigger* l = logon.get();
+      if (FAILED(hr = Guarded([&] { return l->put_UserId(u); }))) return hr;
     }
   }
   return S_OK;
 }
 
 HRESULT FillActions(ITaskDefinition* definition, const std::vector<TaskAction>& actions) {
-  ComPtr<IActionCollection> collection;
-  HRESULT hr = definition->get_Actions(collection.put());
+  SchedulerPtr<IActionCollection> collection;
+  IActionCollection** put = collection.put();
+  HRESULT hr = Guarded([&] { return definition->get_Actions(put); });
   if (FAILED(hr)) return hr;
+  IActionCollection* c = collection.get();
   for (const TaskAction& a : actions) {
-    ComPtr<IAction> action;
-    if (FAILED(hr = collection->Create(static_cast<TASK_ACTION_TYPE>(a.type), action.put()))) return hr;
+    SchedulerPtr<IAction> action;
+    IAction** created = action.put();
+    const auto type = static_cast<TASK_ACTION_TYPE>(a.type);
+    if (FAILED(hr = Guarded([&] { return c->Create(type, created); }))) return hr;
+    IAction* made = action.get();
     Bstr id(Widen(a.id));
-    if (FAILED(hr = action->put_Id(id.get()))) return hr;
-    ComPtr<IExecAction> exec;
-    if (FAILED(hr = action->QueryInterface(IID_IExecAction, exec.put_void()))) return hr;
+    BSTR i = id.get();
+    if (FAILED(hr = Guarded([&] { return made->put_Id(i); }))) return hr;
+    SchedulerPtr<IExecAction> exec;
+    void** asked = exec.put_void();
+    if (FAILED(hr = Guarded([&] { return made->QueryInterface(IID_IExecAction, asked); }))) return hr;
+    IExecAction* e = exec.get();
     Bstr path(Widen(a.path)), arguments(Widen(a.arguments));
-    if (FAILED(hr = exec->put_Path(path.get()))) return hr;
-    if (FAILED(hr = exec->put_Arguments(arguments.get()))) return hr;
+    BSTR p = path.get(), g = arguments.get();
+    if (FAILED(hr = Guarded([&] { return e->put_Path(p); }))) return hr;
+    if (FAILED(hr = Guarded([&] { return e->put_Arguments(g); }))) return hr;
   }
   return S_OK;
 }
@@ -91,65 +153,82 @@ HRESULT FillActions(ITaskDefinition* definition, const std::vector<TaskAction>& 
 HRESULT FillDefinition(ITaskDefinition* definition, const TaskDefinition& task) {
   HRESULT hr = FillSettings(definition, task.settings);
   if (FAILED(hr)) return hr;
-  ComPtr<IPrincipal> principal;
-  if (FAILED(hr = definition->get_Principal(principal.put()))) return hr;
+  SchedulerPtr<IPrincipal> principal;
+  IPrincipal** put = principal.put();
+  if (FAILED(hr = Guarded([&] { return definition->get_Principal(put); }))) return hr;
+  IPrincipal* p = principal.get();
   // A new definition runs with the least rights; only a higher level is set.
-  if (task.runLevel != TASK_RUNLEVEL_LUA &&
-      FAILED(hr = principal->put_RunLevel(static_cast<TASK_RUNLEVEL_TYPE>(task.runLevel))))
-    return hr;
+  const auto level = static_cast<TASK_RUNLEVEL_TYPE>(task.runLevel);
+  if (level != TASK_RUNLEVEL_LUA && FAILED(hr = Guarded([&] { return p->put_RunLevel(level); }))) return hr;
   if (!task.principalUserId.empty()) {
     Bstr user(Widen(task.principalUserId));
-    if (FAILED(hr = principal->put_UserId(user.get()))) return hr;
+    BSTR u = user.get();
+    if (FAILED(hr = Guarded([&] { return p->put_UserId(u); }))) return hr;
   }
   if (FAILED(hr = FillTriggers(definition, task.triggers))) return hr;
   if (FAILED(hr = FillActions(definition, task.actions))) return hr;
-  ComPtr<IRegistrationInfo> info;
-  if (FAILED(hr = definition->get_RegistrationInfo(info.put()))) return hr;
+  SchedulerPtr<IRegistrationInfo> info;
+  IRegistrationInfo** asked = info.put();
+  if (FAILED(hr = Guarded([&] { return definition->get_RegistrationInfo(asked); }))) return hr;
+  IRegistrationInfo* i = info.get();
   Bstr author(Widen(task.author)), description(Widen(task.description));
-  if (FAILED(hr = info->put_Author(author.get()))) return hr;
-  return info->put_Description(description.get());
+  BSTR a = author.get(), d = description.get();
+  if (FAILED(hr = Guarded([&] { return i->put_Author(a); }))) return hr;
+  return Guarded([&] { return i->put_Description(d); });
 }
 
 }  // namespace
 
 TaskResult WinTaskScheduler::FindTask(const std::string& folderPath, const std::string& name) {
   ComApartment apartment;
-  ComPtr<ITaskService> service;
-  ComPtr<ITaskFolder> folder;
+  SchedulerPtr<ITaskService> service;
+  SchedulerPtr<ITaskFolder> folder;
   HRESULT hr = ConnectFolder(folderPath, service, folder);
   if (FAILED(hr)) return hr;
-  ComPtr<IRegisteredTask> task;
+  SchedulerPtr<IRegisteredTask> task;
   Bstr taskName(Widen(name));
-  hr = folder->GetTask(taskName.get(), task.put());
+  BSTR n = taskName.get();
+  ITaskFolder* f = folder.get();
+  IRegisteredTask** found = task.put();
+  hr = Guarded([&] { return f->GetTask(n, found); });
   if (hr == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)) hr = kTaskNotFound;
   return hr;
 }
 
 TaskResult WinTaskScheduler::DeleteTask(const std::string& folderPath, const std::string& name) {
   ComApartment apartment;
-  ComPtr<ITaskService> service;
-  ComPtr<ITaskFolder> folder;
+  SchedulerPtr<ITaskService> service;
+  SchedulerPtr<ITaskFolder> folder;
   const HRESULT hr = ConnectFolder(folderPath, service, folder);
   if (FAILED(hr)) return hr;
   Bstr taskName(Widen(name));
-  return folder->DeleteTask(taskName.get(), 0);
+  BSTR n = taskName.get();
+  ITaskFolder* f = folder.get();
+  return Guarded([&] { return f->DeleteTask(n, 0); });
 }
 
 TaskResult WinTaskScheduler::RegisterTask(const std::string& folderPath, const std::string& name,
                                           const TaskDefinition& task, int flags, int logonType) {
   ComApartment apartment;
-  ComPtr<ITaskService> service;
-  ComPtr<ITaskFolder> folder;
+  SchedulerPtr<ITaskService> service;
+  SchedulerPtr<ITaskFolder> folder;
   HRESULT hr = ConnectFolder(folderPath, service, folder);
   if (FAILED(hr)) return hr;
-  ComPtr<ITaskDefinition> definition;
-  if (FAILED(hr = service->NewTask(0, definition.put()))) return hr;
+  SchedulerPtr<ITaskDefinition> definition;
+  ITaskService* s = service.get();
+  ITaskDefinition** made = definition.put();
+  if (FAILED(hr = Guarded([&] { return s->NewTask(0, made); }))) return hr;
   if (FAILED(hr = FillDefinition(definition.get(), task))) return hr;
   Bstr taskName(Widen(name));
+  BSTR n = taskName.get();
   Variant none;
-  ComPtr<IRegisteredTask> registered;
-  return folder->RegisterTaskDefinition(taskName.get(), definition.get(), flags, none.get(), none.get(),
-                                        static_cast<TASK_LOGON_TYPE>(logonType), none.get(), registered.put());
+  const VARIANT& empty = none.get();
+  SchedulerPtr<IRegisteredTask> registered;
+  IRegisteredTask** result = registered.put();
+  ITaskFolder* f = folder.get();
+  ITaskDefinition* d = definition.get();
+  const auto logon = static_cast<TASK_LOGON_TYPE>(logonType);
+  return Guarded([&] { return f->RegisterTaskDefinition(n, d, flags, empty, empty, logon, empty, result); });
 }
 
 }  // namespace flinkolo::os::win

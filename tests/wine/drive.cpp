@@ -1,43 +1,78 @@
 // Test helper that works the program's windows as a user would, one command per call:
 //   drive click CLASS ID          presses the button with that control id in the window of that class
+//   drive press CLASS ID          the same, and returns only when the window has handled the press
 //   drive answer CAPTION BUTTON   answers the message box with that caption (6 Yes, 7 No, 2 Cancel)
 //   drive enabled CLASS ID        exit code 0 when the control is enabled, 3 when it is disabled
-//   drive close CLASS             asks the window to close, as its close box does
-//   drive wait CLASS              only waits for the window
-// It waits up to 60 s for the window; exit code 1 when it never came.
+//   drive showing CLASS TEXT      exit code 0 when a visible control of the window reads TEXT, 3 when none
+//   does drive close CLASS             asks the window to close, as its close box does drive wait CLASS only
+//   waits for the window drive running NAME            exit code 0 when a process of that file name runs, 3
+//   when none does
+// It waits up to 60 s for the window; exit code 4 when it never came. Exit code 1 is what a
+// helper ended from outside gives (the program's end-processes step ends with code 1).
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
+constexpr int kMissing = 4;
+
 HWND WaitForWindow(const char* cls, const char* caption) {
-  for (int tries = 0; tries < 600; ++tries) {
+  for (int tries = 0; tries < 3000; ++tries) {
     if (HWND window = FindWindowA(cls, caption)) return window;
-    Sleep(100);
+    Sleep(20);
   }
   return nullptr;
 }
 
 struct Search {
   int id;
+  const char* text;
   HWND found;
 };
 
 BOOL CALLBACK FindControl(HWND child, LPARAM param) {
   auto* search = reinterpret_cast<Search*>(param);
-  if (GetDlgCtrlID(child) == search->id) {
+  if (search->text == nullptr && GetDlgCtrlID(child) == search->id) {
     search->found = child;
     return FALSE;
+  }
+  if (search->text != nullptr && IsWindowVisible(child)) {
+    char caption[512] = {};
+    GetWindowTextA(child, caption, sizeof caption);
+    if (std::strcmp(caption, search->text) == 0) {
+      search->found = child;
+      return FALSE;
+    }
   }
   return TRUE;
 }
 
 HWND Control(HWND window, int id) {
-  Search search{id, nullptr};
+  Search search{id, nullptr, nullptr};
   EnumChildWindows(window, FindControl, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+HWND VisibleControlReading(HWND window, const char* text) {
+  Search search{0, text, nullptr};
+  EnumChildWindows(window, FindControl, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool ProcessRuns(const char* name) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
+    found = _stricmp(entry.szExeFile, name) == 0;
+  CloseHandle(snapshot);
+  return found;
 }
 
 }  // namespace
@@ -45,25 +80,31 @@ HWND Control(HWND window, int id) {
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   const char* command = argv[1];
+  if (std::strcmp(command, "running") == 0) return ProcessRuns(argv[2]) ? 0 : 3;
   if (std::strcmp(command, "answer") == 0 && argc >= 4) {
     const HWND box = WaitForWindow("#32770", argv[2]);
-    if (!box) return 1;
+    if (!box) return kMissing;
     PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(std::atoi(argv[3])), 0);
     return 0;
   }
   const HWND window = WaitForWindow(argv[2], nullptr);
-  if (!window) return 1;
+  if (!window) return kMissing;
   if (std::strcmp(command, "wait") == 0) return 0;
   if (std::strcmp(command, "close") == 0) {
     PostMessageA(window, WM_CLOSE, 0, 0);
     return 0;
   }
   if (argc < 4) return 2;
+  if (std::strcmp(command, "showing") == 0) return VisibleControlReading(window, argv[3]) ? 0 : 3;
   const HWND control = Control(window, std::atoi(argv[3]));
-  if (!control) return 1;
+  if (!control) return kMissing;
   if (std::strcmp(command, "click") == 0) {
     PostMessageA(control, BM_CLICK, 0, 0);
     return 0;
+  }
+  if (std::strcmp(command, "press") == 0) {
+    DWORD_PTR unused = 0;
+    return SendMessageTimeoutA(control, BM_CLICK, 0, 0, SMTO_NORMAL, 120000, &unused) ? 0 : kMissing;
   }
   if (std::strcmp(command, "enabled") == 0) return IsWindowEnabled(control) ? 0 : 3;
   return 2;

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# A whole quick optimization of the real program on a seeded demo machine, worked
-# through its windows; afterwards the registry and the bytes of log.txt are checked.
-# Processes are not ended here: under Wine that would end Wine's own RPC and device
-# services, which Windows protects (the engine's ending of processes has its own test).
-# usage: quick_optimization_end_to_end.sh WINDOWS_BUILD_DIR SOURCE_DIR
+# A whole quick optimization of the real program on a seeded demo machine, worked through
+# its windows; afterwards the registry, the bytes of log.txt and the running processes are
+# checked.
+#   default          the user keeps the processes ("Prozesse nicht beenden") and closes the
+#                    wizard after the run; the program ends without a question.
+#   --end-processes  the recommended path: "Prozesse beenden (empfohlen)", Yes to "WARNUNG!",
+#                    on to the last page ("Fertiggestellt"), the wizard closed with its close
+#                    button, the main window closed, Cancel to the restart question. The
+#                    background programs of other vendors are ended; Wine's own processes,
+#                    the desktop among them, must live on.
+# usage: quick_optimization_end_to_end.sh WINDOWS_BUILD_DIR SOURCE_DIR [--end-processes]
 set -uo pipefail
-build=$1 source=$2
+build=$1 source=$2 end_processes=false
+[ "${3:-}" = --end-processes ] && end_processes=true
 . "$(dirname "$0")/wine-env.sh"
 bring_up() {
   wine_prefix_up
@@ -16,17 +23,39 @@ bring_up() {
 }
 bring_up
 
-failures=0
+passed=0 failures=0
 check() {  # description, command...
   local what=$1
   shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
+  if "$@"; then
+    echo "ok   $what"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $what"
+    failures=$((failures + 1))
+  fi
 }
-drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
+# The helper's exit code 1 means it was ended from outside, as the end-processes step ends
+# every program that is not the system's: then it is asked once more.
+drive() {
+  local rc
+  for _ in 1 2 3 4 5; do
+    WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"
+    rc=$?
+    [ $rc -ne 1 ] && return $rc
+  done
+  return $rc
+}
 start_value() {
   wine_call reg query "HKLM\\SYSTEM\\CurrentControlSet\\Services\\$1" /v Start | tr -d '\r' |
     sed -n 's/.*REG_DWORD *0x\([0-9a-f]*\).*/\1/p'
 }
+runs() { drive running "$1"; }
+ended() { ! drive running "$1"; }
+
+wine_own_services=(RpcSs PlugPlay Eventlog Schedule)
+declare -A own_start
+for service in "${wine_own_services[@]}"; do own_start[$service]=$(start_value "$service"); done
 
 # Under load Wine now and then fails to bring up the first window of a fresh prefix; the
 # whole machine is then made once more (what went wrong is printed).
@@ -52,40 +81,72 @@ for attempt in 1 2; do
 done
 echo "ok   quick optimization opens the wizard"
 check "Next leads to the processes page" drive click PCFlinkoloOptimizer 1003
-check "Next starts the run" drive click PCFlinkoloOptimizer 1003
+if $end_processes; then
+  check "the background programs of other vendors run before the run" runs BlauwalUpdate.exe
+  check "\"Prozesse beenden (empfohlen)\" is chosen" drive press PCFlinkoloOptimizer 1006
+  check "Next asks first" drive click PCFlinkoloOptimizer 1003
+  check "Yes to \"WARNUNG!\" starts the run" drive answer 'WARNUNG!' 6
+else
+  check "Next starts the run" drive click PCFlinkoloOptimizer 1003
+fi
 # The run shows the progress page with Next disabled, and ends with Next enabled again.
 run_state=running
-for _ in $(seq 1 120); do
+for _ in $(seq 1 240); do
   drive enabled PCFlinkoloOptimizer 1003
   rc=$?
-  [ $rc -eq 1 ] && break  # the window is gone
+  [ $rc -eq 4 ] && break  # the window is gone
   [ $rc -eq 3 ] && run_state=seen
   [ $rc -eq 0 ] && [ $run_state = seen ] && { run_state=done; break; }
   sleep 0.5
 done
 check "the run went through the progress page and ended" test $run_state = done
-check "the wizard is closed with its close button" drive click PCFlinkoloOptimizer 1001
-check "the main window is closed" drive close PCFlinkoloMain
-wait "$program"
-check "the program ends with exit code 0 and asks nothing (no process was ended)" test $? -eq 0
+
+if $end_processes; then
+  # Next from page to page (each press handled before the next) up to the last page.
+  finished=false
+  for _ in $(seq 1 10); do
+    drive showing PCFlinkoloOptimizer Fertiggestellt && { finished=true; break; }
+    drive press PCFlinkoloOptimizer 1003 || break
+  done
+  check "Next leads on to the last page, \"Fertiggestellt\"" $finished
+  check "the wizard is closed with its close button" drive click PCFlinkoloOptimizer 1001
+  check "the main window is closed" drive close PCFlinkoloMain
+  check "the restart question at the program's end is answered with Cancel" drive answer 'PC Flinkolo' 2
+  wait "$program"
+  check "the program ends with exit code 0" test $? -eq 0
+  for vendor in BlauwalUpdate.exe SunHelper.exe FlotteTray.exe; do
+    check "the background program $vendor was ended" ended "$vendor"
+  done
+  for own in explorer.exe rpcss.exe plugplay.exe winedevice.exe services.exe svchost.exe; do
+    check "Wine's own $own still runs" runs "$own"
+  done
+else
+  check "the wizard is closed with its close button" drive click PCFlinkoloOptimizer 1001
+  check "the main window is closed" drive close PCFlinkoloMain
+  wait "$program"
+  check "the program ends with exit code 0 and asks nothing (no process was ended)" test $? -eq 0
+  check "the background programs of other vendors still run" runs BlauwalUpdate.exe
+fi
 
 check "TrkWks is switched off" test "$(start_value TrkWks)" = 4
 check "WerSvc is switched off" test "$(start_value WerSvc)" = 4
 check "CryptSvc is set to manual" test "$(start_value CryptSvc)" = 3
 check "Dnscache is switched off" test "$(start_value Dnscache)" = 4
 check "seclogon was manual already and stays" test "$(start_value seclogon)" = 3
+for service in "${wine_own_services[@]}"; do
+  check "Wine's own service $service keeps its start value" test "$(start_value "$service")" = "${own_start[$service]}"
+done
 
 log=$(find "$WINEPREFIX/drive_c/users" -name log.txt -path '*Kestrow Software/PC Flinkolo*' | head -1)
 today=$(date +%Y-%m-%d)
 check "log.txt holds the TrkWks change" grep -q "^\"ChangeService\",\"TrkWks\",\"2\",\"4\",\"\",\"\",\"$today\"\$" <(tr -d '\r' < "$log")
+check "log.txt holds no service of Wine's own" test -z "$(grep -E '"(RpcSs|PlugPlay|Eventlog|Schedule)"' "$log")"
 check "every line of log.txt ends in CR LF" test "$(grep -c $'\r$' "$log")" -eq "$(wc -l < "$log")"
 lines=$(wc -l < "$log")
 tuned=$(wine_call reg query 'HKCU\Software\Kestrow Software\PC Flinkolo' /v tunedcount | tr -d '\r' |
   sed -n 's/.*REG_DWORD *0x\([0-9a-f]*\).*/\1/p')
 check "tunedcount counts the $lines logged changes" test "$((16#${tuned:-0}))" -eq "$lines"
 check "lastoptimize is today" grep -q "$today" <(wine_call reg query 'HKCU\Software\Kestrow Software\PC Flinkolo' /v lastoptimize)
-vendor_running() { pgrep -f 'BlauwalUpdate' >/dev/null; }
-check "the background programs of other vendors still run" vendor_running
 
-echo "$((17 - failures)) passed, $failures failed"
+echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]
