@@ -16,9 +16,6 @@ namespace flinkolo {
 namespace {
 
 constexpr float kVista = 6.0f;
-// Set (1) when the program registers its logon task, cleared (0) once a start has removed
-// it: only then can a start find a task of its own to remove.
-constexpr const char* kStartTaskRegistered = "StartTaskRegistered";
 
 void WaitWhileVisible(os::Form& form, std::uint32_t sleepMs) {
   auto& clock = *os::Current().clock;
@@ -48,15 +45,12 @@ RunMode RunModeOf(const std::string& arguments) {
   return RunMode::Normal;
 }
 
-// A start asks the task scheduler only when an earlier run registered the logon task:
-// connecting to it can take seconds (under Wine its service is started on first use),
-// and no start may wait on that. The start after a registration is the one the task
-// itself makes, and the scheduler is running then. Until the task is known to be gone,
-// every start tries again.
+// Connecting to a task scheduler whose service does not run starts that service, which can
+// take seconds, and no start may wait on that. A scheduler that does not run cannot start the
+// logon task either; the first start that finds it running removes the task.
 void CleanUpAtStart() {
-  if (GetWindowsVersionNumber() < kVista || settings::ReadNumber(kStartTaskRegistered, 0) == 0) return;
-  const os::TaskResult result = DeleteStartTask();
-  if (result == os::kTaskOk || result == os::kTaskNotFound) settings::WriteNumber(kStartTaskRegistered, 0);
+  if (GetWindowsVersionNumber() < kVista || !os::Current().tasks->IsServiceRunning()) return;
+  DeleteStartTask();
 }
 
 void Main(ProgramWindows& windows) {
@@ -128,8 +122,6 @@ void FadeOutForm(os::Form& form, int cancel) {
 
 void StartAgainAtLogon(const std::string& arguments) {
   if (GetWindowsVersionNumber() >= kVista) {
-    // Noted first: a registration that reports a failure may still have left a task.
-    settings::WriteNumber(kStartTaskRegistered, 1);
     CreateStartTask(arguments);
     return;
   }

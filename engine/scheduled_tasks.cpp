@@ -47,8 +47,6 @@ os::TaskResult CreateStartTask(const std::string& arguments) {
   return tasks.RegisterTask(kRootFolder, name, task, os::kTaskCreate, os::kLogonNone);
 }
 
-os::TaskResult DeleteStartTask() {
-  return os::Current().tasks->DeleteTask(kRootFolder, FormatText("%Productname%"));
-}
+void DeleteStartTask() { os::Current().tasks->DeleteTask(kRootFolder, FormatText("%Productname%")); }
 
 }  // namespace flinkolo

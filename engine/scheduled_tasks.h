@@ -12,9 +12,8 @@ std::string GetTaskUserId();
 // The logon task that starts the program once more with the given arguments; an
 // existing task of that name is kept. The scheduler's result reaches the caller.
 os::TaskResult CreateStartTask(const std::string& arguments);
-// Removes the logon task. The scheduler's result (kTaskNotFound when there is no such
-// task) is for callers that must know whether the task is gone; others ignore it.
-os::TaskResult DeleteStartTask();
+// Removes the logon task; every failure (no such task, no scheduler) is ignored.
+void DeleteStartTask();
 
 // Path of the running program as the task scheduler and RunOnce start it.
 std::string ProgramFolder();

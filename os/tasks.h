@@ -68,6 +68,9 @@ class TaskScheduler {
   virtual TaskResult DeleteTask(const std::string& folder, const std::string& name) = 0;
   virtual TaskResult RegisterTask(const std::string& folder, const std::string& name, const TaskDefinition& definition,
                                   int flags, int logonType) = 0;
+  // Whether the scheduler's service runs now. Asking never starts it (connecting does, which
+  // can take seconds); true when the answer cannot be had.
+  virtual bool IsServiceRunning() = 0;
 };
 
 }  // namespace flinkolo::os

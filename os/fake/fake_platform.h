@@ -192,6 +192,8 @@ class FakeTaskScheduler : public TaskScheduler {
   std::map<std::string, Registration> tasks;  // by folder + "\" + name, folder "\" for the root
   std::optional<TaskResult> unavailable;        // every call fails with this
   int deleteCalls = 0;
+  bool IsServiceRunning() override { return serviceRunning; }
+  bool serviceRunning = true;
   static std::string PathOf(const std::string& folder, const std::string& name);
 };
 

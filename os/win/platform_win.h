@@ -93,7 +93,11 @@ class WinTaskScheduler : public TaskScheduler {
   TaskResult DeleteTask(const std::string& folder, const std::string& name) override;
   TaskResult RegisterTask(const std::string& folder, const std::string& name, const TaskDefinition& definition,
                           int flags, int logonType) override;
+  bool IsServiceRunning() override;
 };
+
+// Whether a service runs, from the service control manager; empty when it cannot tell.
+std::optional<bool> ServiceRuns(const std::wstring& name);
 
 class WinShutdown : public Shutdown {
  public:

@@ -232,3 +232,20 @@ TaskResult WinTaskScheduler::RegisterTask(const std::string& folderPath, const s
 }
 
 }  // namespace flinkolo::os::win
+
+namespace flinkolo::os::win {
+
+std::optional<bool> ServiceRuns(const std::wstring& name) {
+  // The service control manager answers at once, whatever the state of the service.
+  UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+  if (!manager) return std::nullopt;
+  UniqueServiceHandle service(OpenServiceW(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
+  if (!service) return std::nullopt;
+  SERVICE_STATUS status{};
+  if (!QueryServiceStatus(service.get(), &status)) return std::nullopt;
+  return status.dwCurrentState == SERVICE_RUNNING;
+}
+
+bool WinTaskScheduler::IsServiceRunning() { return ServiceRuns(L"Schedule").value_or(true); }
+
+}  // namespace flinkolo::os::win

@@ -59,6 +59,11 @@ struct FindHandleTraits {
   static Type invalid() { return INVALID_HANDLE_VALUE; }
   static void close(Type h) { FindClose(h); }
 };
+struct ServiceHandleTraits {
+  using Type = SC_HANDLE;
+  static Type invalid() { return nullptr; }
+  static void close(Type h) { CloseServiceHandle(h); }
+};
 struct HkeyTraits {
   using Type = HKEY;
   static Type invalid() { return nullptr; }
@@ -94,6 +99,7 @@ using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueFileHandle = UniqueHandle<FileHandleTraits>;
 using UniqueFind = UniqueHandle<FindHandleTraits>;
 using UniqueHkey = UniqueHandle<HkeyTraits>;
+using UniqueServiceHandle = UniqueHandle<ServiceHandleTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueHwnd = UniqueHandle<HwndTraits>;
 using UniqueHfont = UniqueHandle<HfontTraits>;

@@ -135,35 +135,26 @@ TEST_F(MainRun, StartTaskOfAnEarlierRunIsRemovedAtStartOnVistaAndLater) {
   EXPECT_EQ(platform_.tasks.tasks.count("\\Other"), 1u);
 }
 
-// Connecting to the task scheduler can take seconds; a start without a logon task of an
-// earlier run never asks it.
-TEST_F(MainRun, OnlyAStartAfterARegistrationAsksTheScheduler) {
+// Connecting to a scheduler whose service does not run starts the service, which can take
+// seconds: a start then leaves the task for a later start.
+TEST_F(MainRun, AStartDoesNotWaitForASchedulerThatDoesNotRun) {
+  StartAgainAtLogon("/stat");
+  platform_.tasks.serviceRunning = false;
   Run(0, 1);
   EXPECT_EQ(platform_.tasks.deleteCalls, 0);
-  StartAgainAtLogon("/stat");
+  EXPECT_EQ(platform_.tasks.tasks.count("\\PC Flinkolo"), 1u);
+  platform_.tasks.serviceRunning = true;
   Run(0, 1);
   EXPECT_EQ(platform_.tasks.deleteCalls, 1);
   EXPECT_TRUE(platform_.tasks.tasks.empty());
-  Run(0, 1);  // removed: the next start asks nothing again
-  EXPECT_EQ(platform_.tasks.deleteCalls, 1);
-  // A registration that failed may have left nothing, but the next start makes sure.
-  platform_.tasks.unavailable = static_cast<os::TaskResult>(0x80070005u);
-  StartAgainAtLogon("/stat");
-  platform_.tasks.unavailable.reset();
-  Run(0, 1);
-  EXPECT_EQ(platform_.tasks.deleteCalls, 2);
-  EXPECT_EQ(platform_.system.exitCodes, (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(platform_.system.exitCodes, (std::vector<int>{0, 0}));
 }
 
-TEST_F(MainRun, NoSchedulerAtStartIsIgnoredAndTheNextStartTriesAgain) {
-  StartAgainAtLogon("/stat");
+TEST_F(MainRun, NoSchedulerAtStartIsIgnored) {
+  platform_.tasks.tasks["\\PC Flinkolo"] = {};
   platform_.tasks.unavailable = static_cast<os::TaskResult>(0x80040154u);
   Run(0, 1);
   EXPECT_EQ(platform_.system.exitCodes, (std::vector<int>{0}));
-  platform_.tasks.unavailable.reset();
-  Run(0, 1);
-  EXPECT_EQ(platform_.tasks.deleteCalls, 2);
-  EXPECT_TRUE(platform_.tasks.tasks.empty());
 }
 
 class EndProgramTest : public ::testing::Test {

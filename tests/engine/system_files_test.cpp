@@ -9,7 +9,7 @@
 #include "engine/processes.h"
 #include "engine/services.h"
 #include "os/fake/fake_platform.h"
-#include "wizard/progress.h"
+#include "core/progress.h"
 
 namespace flinkolo {
 namespace {

@@ -1,12 +1,14 @@
+// clang-format off
 // Test helper that works the program's windows as a user would, one command per call:
 //   drive click CLASS ID          presses the button with that control id in the window of that class
 //   drive press CLASS ID          the same, and returns only when the window has handled the press
 //   drive answer CAPTION BUTTON   answers the message box with that caption (6 Yes, 7 No, 2 Cancel)
 //   drive enabled CLASS ID        exit code 0 when the control is enabled, 3 when it is disabled
-//   drive showing CLASS TEXT      exit code 0 when a visible control of the window reads TEXT, 3 when none
-//   does drive close CLASS             asks the window to close, as its close box does drive wait CLASS only
-//   waits for the window drive running NAME            exit code 0 when a process of that file name runs, 3
-//   when none does
+//   drive showing CLASS TEXT      exit code 0 when a visible control of the window reads TEXT, 3 when none does
+//   drive close CLASS             asks the window to close, as its close box does
+//   drive wait CLASS              only waits for the window
+//   drive running NAME            exit code 0 when a process of that file name runs, 3 when none does
+// clang-format on
 // It waits up to 60 s for the window; exit code 4 when it never came. Exit code 1 is what a
 // helper ended from outside gives (the program's end-processes step ends with code 1).
 #include <windows.h>
