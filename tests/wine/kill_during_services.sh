@@ -39,32 +39,48 @@ for pid in pids:
 WATCH
 }
 delays=(before:0.3 before:0.7 line:1 line:1 line:2 line:3 line:4 line:5 line:6 line:8 line:10 line:12 after:3)
+# Starts the program and its run; under load Wine now and then brings up no first window, and
+# the program is then started once more.
+start_run() {
+  local attempt
+  for attempt in 1 2 3; do
+    wine_call 'C:\tests\pcflinkolo.exe' >/dev/null 2>&1 &
+    launcher=$!
+    sleep 2  # the program brings up the prefix's desktop before the helper looks at it
+    drive click PCFlinkoloMain 2001 && drive click PCFlinkoloOptimizer 1003 &&
+      drive click PCFlinkoloOptimizer 1003 && return 0
+    echo "attempt $attempt: the run could not be started"
+    stop_program
+  done
+  return 1
+}
+stop_program() {
+  local pids
+  pids=$(program_pids)
+  [ -n "$pids" ] && kill -9 $pids
+  wait "$launcher" 2>/dev/null
+  for _ in $(seq 1 50); do [ -z "$(program_pids)" ] && break; sleep 0.1; done
+}
 for delay in "${delays[@]}"; do
   wine_call regedit /s "$seed_reg"
   rm -f "$log_dir/log.txt"
-  wine_call 'C:\tests\pcflinkolo.exe' >/dev/null 2>&1 &
-  launcher=$!
-  sleep 1  # the program brings up the prefix's desktop before the helper looks at it
-  if ! drive click PCFlinkoloMain 2001 || ! drive click PCFlinkoloOptimizer 1003 ||
-     ! drive click PCFlinkoloOptimizer 1003; then
+  if ! start_run; then
     echo "FAIL [$delay]: the run could not be started"
     failures=$((failures + 1))
-  else
-    case $delay in
-      line:*) kill_at_line "${delay#*:}" ;;
-      *)
-        sleep "${delay#*:}"
-        pids=$(program_pids)
-        [ -n "$pids" ] && kill -9 $pids
-        ;;
-    esac
-    kills=$((kills + 1))
+    continue
   fi
-  wait "$launcher" 2>/dev/null
-  for _ in $(seq 1 50); do [ -z "$(program_pids)" ] && break; sleep 0.1; done
+  case $delay in
+    line:*) kill_at_line "${delay#*:}" ;;
+    *) sleep "${delay#*:}" ;;
+  esac
+  stop_program
+  kills=$((kills + 1))
 
   wine_call reg export 'HKLM\SYSTEM\CurrentControlSet\Services' 'C:\services.reg' /y >/dev/null 2>&1
-  [ -f "$log_dir/log.txt" ] || : > "$log_dir/log.txt"  # killed before the run opened its log
+  if [ ! -f "$log_dir/log.txt" ]; then  # killed before the run opened its log
+    mkdir -p "$log_dir"
+    : > "$log_dir/log.txt"
+  fi
   result=$(python3 "$source/tests/wine/check_service_records.py" "$source/demo/machine.reg" "$export_file" \
     "$log_dir/log.txt")
   rc=$?
