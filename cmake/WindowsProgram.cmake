@@ -9,6 +9,7 @@ endif()
 enable_language(ASM)
 
 add_library(flinkolo_win STATIC
+  os/win/check_list_win.cpp
   os/win/clock_win.cpp
   os/win/files_win.cpp
   os/win/form_win.cpp
@@ -31,7 +32,7 @@ target_link_libraries(flinkolo_win PUBLIC flinkolo_core ${FLINKOLO_WIN_LIBS})
 add_library(flinkolo_windows STATIC
   windows/main_window_win.cpp
   wizard/optimizer_wizard_win.cpp
-  wizard/progress_page_win.cpp
+  core/progress_page_win.cpp
 )
 target_link_libraries(flinkolo_windows PUBLIC flinkolo_win)
 target_compile_options(flinkolo_windows PRIVATE ${FLINKOLO_WARNINGS})
@@ -72,6 +73,7 @@ add_executable(flinkolo_win_tests
   tests/os/contract_win.cpp
   tests/os/files_contract_test.cpp
   tests/os/registry_contract_test.cpp
+  tests/os/win/check_list_win_test.cpp
   tests/os/win/form_win_test.cpp
   tests/os/win/guarded_call_win_test.cpp
   tests/os/win/system_win_test.cpp

@@ -120,6 +120,14 @@ void FadeOutForm(os::Form& form, int cancel) {
   gfrmCurrentChild = nullptr;
 }
 
+std::string ProgramFolder() {
+  const std::string path = os::Current().system->ProgramPath();
+  const auto slash = path.rfind('\\');
+  return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+std::string ProgramFileTitle() { return BaseNameOfPath(os::Current().system->ProgramPath()); }
+
 void StartAgainAtLogon(const std::string& arguments) {
   if (GetWindowsVersionNumber() >= kVista) {
     CreateStartTask(arguments);

@@ -31,6 +31,11 @@ void ShowChildForm(os::Form& form);
 void FadeOutForm(os::Form& form, int cancel);
 void StartAgainAtLogon(const std::string& arguments);
 
+// The folder of the running program, without a closing backslash.
+std::string ProgramFolder();
+// The program's file name without its extension.
+std::string ProgramFileTitle();
+
 inline constexpr const char* kRestartQuestion =
     "Nach der Optimierung mit %Productname% befindet sich der Computer nun in einem eingeschränkten Modus! "
     "Sie sollten deshalb neustarten! Wollen Sie jetzt neustarten?";

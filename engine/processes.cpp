@@ -6,7 +6,7 @@
 #include "core/system_info.h"
 #include "core/text_units.h"
 #include "core/texts.h"
-#include "engine/scheduled_tasks.h"
+#include "core/program.h"
 #include "os/platform.h"
 
 namespace flinkolo {

@@ -1,3 +1,4 @@
+#include "core/program.h"
 #include "engine/scheduled_tasks.h"
 
 #include "core/file_system.h"
@@ -8,14 +9,6 @@ namespace flinkolo {
 namespace {
 constexpr const char* kRootFolder = "\\";
 }
-
-std::string ProgramFolder() {
-  const std::string path = os::Current().system->ProgramPath();
-  const auto slash = path.rfind('\\');
-  return slash == std::string::npos ? "" : path.substr(0, slash);
-}
-
-std::string ProgramFileTitle() { return BaseNameOfPath(os::Current().system->ProgramPath()); }
 
 std::string GetTaskUserId() {
   auto& system = *os::Current().system;

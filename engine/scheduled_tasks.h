@@ -15,9 +15,4 @@ os::TaskResult CreateStartTask(const std::string& arguments);
 // Removes the logon task; every failure (no such task, no scheduler) is ignored.
 void DeleteStartTask();
 
-// Path of the running program as the task scheduler and RunOnce start it.
-std::string ProgramFolder();
-// The program's file name without its extension.
-std::string ProgramFileTitle();
-
 }  // namespace flinkolo

@@ -8,7 +8,6 @@
 #include "core/system_info.h"
 #include "core/texts.h"
 #include "engine/processes.h"
-#include "engine/scheduled_tasks.h"
 #include "os/platform.h"
 #include "os/win/pictures_win.h"
 #include "os/win/text_win.h"

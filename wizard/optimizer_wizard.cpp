@@ -5,7 +5,6 @@
 #include "core/program_state.h"
 #include "core/system_info.h"
 #include "core/texts.h"
-#include "engine/scheduled_tasks.h"
 #include "os/forms.h"
 #include "os/platform.h"
 

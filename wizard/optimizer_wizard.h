@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "wizard/list_sort.h"
+#include "core/list_sort.h"
 
 namespace flinkolo {
 

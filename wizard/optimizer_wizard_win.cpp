@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "core/list_sort.h"
 #include "core/text_units.h"
 #include "core/texts.h"
 #include "os/win/text_win.h"
@@ -21,45 +22,6 @@ int StepIndex(const std::string& code) {
   for (std::size_t i = 0; i < kStepCodes.size(); ++i)
     if (code == kStepCodes[i].code) return static_cast<int>(i);
   return -1;
-}
-
-int CALLBACK CompareSteps(LPARAM a, LPARAM b, LPARAM descending) {
-  const std::string left = ToLowerText(FormatText(kStepCodes[static_cast<std::size_t>(a)].text));
-  const std::string right = ToLowerText(FormatText(kStepCodes[static_cast<std::size_t>(b)].text));
-  const int order = left < right ? -1 : left > right ? 1 : 0;
-  return descending ? -order : order;
-}
-
-// The check boxes of a list as state images as tall as a line of the list's font, the box in
-// their middle: Wine draws state images at the top of a row, and a row of a font taller than
-// the box would otherwise show the box above its text.
-HIMAGELIST MakeCheckBoxImages(HWND list) {
-  const HDC listDc = GetDC(list);
-  if (!listDc) return nullptr;
-  const HGDIOBJ oldFont = SelectObject(listDc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(listDc, &metrics);
-  SelectObject(listDc, oldFont);
-  constexpr int kWidth = 16, kBox = 13;
-  const int height = std::max<int>(metrics.tmHeight, kWidth);
-  const HIMAGELIST images = ImageList_Create(kWidth, height, ILC_COLOR32 | ILC_MASK, 2, 0);
-  const HDC memory = CreateCompatibleDC(listDc);
-  constexpr COLORREF kClear = RGB(255, 0, 255);
-  for (const bool checked : {false, true}) {
-    os::win::UniqueHbitmap picture(CreateCompatibleBitmap(listDc, kWidth, height));
-    const HGDIOBJ old = SelectObject(memory, picture.get());
-    RECT all{0, 0, kWidth, height};
-    const HBRUSH clear = CreateSolidBrush(kClear);
-    FillRect(memory, &all, clear);
-    DeleteObject(clear);
-    RECT box{(kWidth - kBox) / 2, (height - kBox) / 2, (kWidth - kBox) / 2 + kBox, (height - kBox) / 2 + kBox};
-    DrawFrameControl(memory, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (checked ? DFCS_CHECKED : 0));
-    SelectObject(memory, old);
-    ImageList_AddMasked(images, picture.get(), kClear);
-  }
-  DeleteDC(memory);
-  ReleaseDC(list, listDc);
-  return images;
 }
 
 const char* kQuickText =
@@ -110,9 +72,8 @@ void frmAssistentOptimizer::OnLoad() {
   }
   Label(frames_[kPageSelectSteps], 0, 720, 7335, 360, "Bitte wählen Sie die gewünschten Optmimierungsschritte aus.",
         bodyFont_.get());
-  lvSteps_ = CreateControl(frames_[kPageSelectSteps], WC_LISTVIEWW, "",
-                           WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                           {0, 1080, 7335, 3255}, kIdSteps, bodyFont_.get(), WS_EX_CLIENTEDGE);
+  lvSteps_ = std::make_unique<os::win::Win32CheckList>(*this, frames_[kPageSelectSteps], os::TwipRect{0, 1080, 7335, 3255},
+                                                        kIdSteps, bodyFont_.get());
   Label(frames_[kPageQuick], 0, 960, 7335, 420, "Was hier geschieht:", boldFont_.get());
   Label(frames_[kPageQuick], 0, 1440, 7335, 2655, kQuickText, bodyFont_.get());
   Label(frames_[kPageEndProcesses], 0, 720, 7215, 1215,
@@ -159,47 +120,14 @@ void frmAssistentOptimizer::SetButton(WizardButton which, const ButtonState& sta
 void frmAssistentOptimizer::SetBusyPointer(bool busy) { SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW)); }
 
 void frmAssistentOptimizer::FillStepList() {
-  ListView_SetExtendedListViewStyle(lvSteps_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-  if (const HIMAGELIST boxes = MakeCheckBoxImages(lvSteps_)) {
-    const HIMAGELIST before = ListView_SetImageList(lvSteps_, boxes, LVSIL_STATE);
-    if (before && before != boxes) ImageList_Destroy(before);
-  }
-  ListView_DeleteAllItems(lvSteps_);
-  while (ListView_DeleteColumn(lvSteps_, 0)) {
-  }
-  // The column is the list's width less 50 twips, but never wider than the list's inside: a
-  // wider one brings a side scroll bar that covers the last row.
-  const auto inside = [this] {
-    RECT client{};
-    GetClientRect(lvSteps_, &client);
-    return static_cast<int>(client.right);
-  };
-  const int designWidth = TwipsToPixels(7335) - TwipsToPixels(50);
-  std::wstring header = os::win::Widen(FormatText("Vorgang"));
-  LVCOLUMNW column{};
-  column.mask = LVCF_TEXT | LVCF_WIDTH;
-  column.pszText = header.data();
-  column.cx = std::min(designWidth, inside());
-  ListView_InsertColumn(lvSteps_, 0, &column);
-  for (std::size_t i = 0; i < kStepCodes.size(); ++i) {
-    std::wstring text = os::win::Widen(FormatText(kStepCodes[i].text));
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = static_cast<int>(i);
-    item.pszText = text.data();
-    item.lParam = static_cast<LPARAM>(i);
-    ListView_InsertItem(lvSteps_, &item);
-  }
-  // Rows that need a vertical scroll bar narrow the inside.
-  if (ListView_GetColumnWidth(lvSteps_, 0) > inside()) ListView_SetColumnWidth(lvSteps_, 0, inside());
+  // The column is the list's width less 50 twips; the list keeps it inside its borders.
+  lvSteps_->Reset({{FormatText("Vorgang"), 7335 - 50}});
+  for (std::size_t i = 0; i < kStepCodes.size(); ++i) lvSteps_->AddRow(i, {FormatText(kStepCodes[i].text)});
 }
 
 bool frmAssistentOptimizer::IsStepTicked(const std::string& code) {
-  LVFINDINFOW find{};
-  find.flags = LVFI_PARAM;
-  find.lParam = StepIndex(code);
-  const int item = ListView_FindItem(lvSteps_, -1, &find);
-  return item >= 0 && ListView_GetCheckState(lvSteps_, item);
+  const int index = StepIndex(code);
+  return index >= 0 && lvSteps_->IsChecked(static_cast<std::size_t>(index));
 }
 
 void frmAssistentOptimizer::FocusNextButton() { SetFocus(button(WizardButton::Next)); }
@@ -220,7 +148,9 @@ void frmAssistentOptimizer::SelectNoProcesses() {
 }
 
 void frmAssistentOptimizer::SortSteps() {
-  ListView_SortItems(lvSteps_, CompareSteps, logic_.stepsSort.descending() ? 1 : 0);
+  lvSteps_->ShowInOrder(SortedRows(
+      lvSteps_->Order(), [](std::size_t row) { return FormatText(kStepCodes[row].text); },
+      logic_.stepsSort.descending()));
 }
 
 void frmAssistentOptimizer::Close() {
@@ -267,14 +197,10 @@ LRESULT frmAssistentOptimizer::OnMessage(HWND window, UINT message, WPARAM wPara
       break;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->hwndFrom == lvSteps_ && header->code == LVN_COLUMNCLICK) {
-        logic_.stepsSort.HeaderClicked(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
+      const int column = lvSteps_->HandleNotify(*header);
+      if (column >= 0) {
+        logic_.stepsSort.HeaderClicked(column);
         SortSteps();
-        return 0;
-      }
-      if (header->hwndFrom == lvSteps_ && header->code == NM_CLICK) {
-        const int item = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem;
-        if (item >= 0) ListView_SetItemState(lvSteps_, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         return 0;
       }
       break;

@@ -6,9 +6,10 @@
 #include <memory>
 
 #include "core/progress.h"
+#include "os/win/check_list_win.h"
 #include "os/win/form_win.h"
 #include "wizard/optimizer_wizard.h"
-#include "wizard/progress_page_win.h"
+#include "core/progress_page_win.h"
 
 namespace flinkolo {
 
@@ -37,7 +38,7 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   // The controls by their names, for tests and the page pictures.
   HWND frameStep(int page) const;
   HWND button(WizardButton which) const { return buttons_[static_cast<int>(which)]; }
-  HWND lvSteps() const { return lvSteps_; }
+  HWND lvSteps() const { return lvSteps_ ? lvSteps_->hwnd() : nullptr; }
   HWND optProzesseBeenden() const { return optEndProcesses_; }
   HWND optTouchNoProcesses() const { return optNoProcesses_; }
 
@@ -61,7 +62,7 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   HWND buttons_[3] = {};
   HWND cmdInfo_ = nullptr;
   HWND sftIcon_ = nullptr;
-  HWND lvSteps_ = nullptr;
+  std::unique_ptr<os::win::Win32CheckList> lvSteps_;
   os::win::UniqueHfont titleFont_, bodyFont_, boldFont_;
   std::unique_ptr<Win32ProgressPage> progress_;
   CloseSource closeSource_ = CloseSource::CloseBox;

@@ -521,4 +521,25 @@ FakePlatform::FakePlatform() {
 
 FakePlatform::~FakePlatform() { Install({}); }
 
+// ---- check-box list ----
+
+void FakeCheckList::Reset(const std::vector<Column>& newColumns) {
+  columns = newColumns;
+  cells.clear();
+  checked.clear();
+  order.clear();
+  ++resets;
+}
+
+void FakeCheckList::AddRow(std::size_t row, const std::vector<std::string>& rowCells) {
+  cells[row] = rowCells;
+  order.push_back(row);
+}
+
+void FakeCheckList::SetChecked(std::size_t row, bool mark) {
+  if (cells.count(row) == 0) return;
+  if (mark) checked.insert(row);
+  else checked.erase(row);
+}
+
 }  // namespace flinkolo::os::fake

@@ -289,6 +289,24 @@ class FakeLabel : public Label {
   int charWidth_;
 };
 
+// A check-box list that keeps its rows, columns, marks and order.
+class FakeCheckList : public CheckList {
+ public:
+  void Reset(const std::vector<Column>& newColumns) override;
+  void AddRow(std::size_t row, const std::vector<std::string>& cells) override;
+  std::size_t RowCount() const override { return order.size(); }
+  bool IsChecked(std::size_t row) const override { return checked.count(row) != 0; }
+  void SetChecked(std::size_t row, bool mark) override;
+  std::vector<std::size_t> Order() const override { return order; }
+  void ShowInOrder(const std::vector<std::size_t>& newOrder) override { order = newOrder; }
+
+  std::vector<Column> columns;
+  std::map<std::size_t, std::vector<std::string>> cells;  // by row
+  std::set<std::size_t> checked;
+  std::vector<std::size_t> order;
+  int resets = 0;
+};
+
 // All of the above, installed as the current platform while it lives.
 class FakePlatform {
  public:

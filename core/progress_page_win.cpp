@@ -1,9 +1,9 @@
-#include "wizard/progress_page_win.h"
+#include "core/progress_page_win.h"
 
 #include <commctrl.h>
 
 #include "core/file_system.h"
-#include "engine/scheduled_tasks.h"
+#include "core/program.h"
 #include "os/win/pictures_win.h"
 #include "os/win/text_win.h"
 
