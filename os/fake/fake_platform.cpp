@@ -447,11 +447,12 @@ TaskResult FakeTaskScheduler::RegisterTask(const std::string& folder, const std:
 
 bool FakeShutdown::EnablePrivilege(const std::string& name) {
   privilegesEnabled.push_back(name);
-  return true;
+  return !privilegeFails;
 }
 
 bool FakeShutdown::EndSession(std::uint32_t flags) {
   exitCalls.push_back(flags);
+  if (onEndSession) onEndSession();
   return !refuse;
 }
 

@@ -203,7 +203,9 @@ class FakeShutdown : public Shutdown {
   bool EndSession(std::uint32_t flags) override;
   std::vector<std::string> privilegesEnabled;
   std::vector<std::uint32_t> exitCalls;
-  bool refuse = false;  // no right to shut down
+  bool refuse = false;                 // no right to shut down
+  bool privilegeFails = false;         // the token cannot be opened or the privilege not be looked up
+  std::function<void()> onEndSession;  // runs inside the call, as Windows starts ending the session
 };
 
 class FakeClock : public Clock {
