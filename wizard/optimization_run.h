@@ -3,6 +3,7 @@
 // their fixed order, with the change log open around them and a cooperative cancel.
 #include <cstdint>
 
+#include "engine/scheduled_tasks.h"
 #include "wizard/default_work.h"
 #include "wizard/optimizer_wizard.h"
 
@@ -12,15 +13,16 @@ namespace os {
 class Form;
 }
 
-// The stages and list preparations that later parts of the program bring; the run calls
-// them at their place, and until then they do nothing.
+// The stages and list preparations of the run. A stage calls its engine operation where the
+// program has one; the others do nothing until a later part brings theirs. Tests put in
+// stages of their own.
 class RunStages {
  public:
   virtual ~RunStages() = default;
   virtual void DisableIEAddOns() {}
   virtual void EmptyTempFolders() {}
   virtual void RemoveAutostartEntries() {}
-  virtual void DisableScheduledDefrag() {}
+  virtual void DisableScheduledDefrag() { flinkolo::DisableScheduledDefrag(); }
   virtual void LoadInstalledPrograms() {}
   virtual void subLoadUninstallList() {}
   virtual void subAutoStartProgrammListeAufbereiten() {}

@@ -424,20 +424,47 @@ std::string FakeTaskScheduler::PathOf(const std::string& folder, const std::stri
   return (folder.ends_with("\\") ? folder : folder + "\\") + name;
 }
 
+namespace {
+// The folder of a task path or the parent of a folder path: "\" for the root's own.
+std::string ParentOf(const std::string& path) {
+  const auto slash = path.rfind('\\');
+  return slash == 0 || slash == std::string::npos ? "\\" : path.substr(0, slash);
+}
+}  // namespace
+
+bool FakeTaskScheduler::FolderExists(const std::string& folder) const {
+  return folder == "\\" || std::find(folders.begin(), folders.end(), folder) != folders.end();
+}
+
+void FakeTaskScheduler::AddFolder(const std::string& path) {
+  if (FolderExists(path)) return;
+  AddFolder(ParentOf(path));
+  folders.push_back(path);
+}
+
+void FakeTaskScheduler::AddTask(const std::string& folder, const std::string& name,
+                                const TaskDefinition& definition) {
+  AddFolder(folder);
+  tasks[PathOf(folder, name)] = {definition, 0, 0};
+}
+
 TaskResult FakeTaskScheduler::FindTask(const std::string& folder, const std::string& name) {
   if (unavailable) return *unavailable;
+  if (!FolderExists(folder)) return kTaskNotFound;
   return tasks.count(PathOf(folder, name)) ? kTaskOk : kTaskNotFound;
 }
 
 TaskResult FakeTaskScheduler::DeleteTask(const std::string& folder, const std::string& name) {
   ++deleteCalls;
   if (unavailable) return *unavailable;
+  if (!FolderExists(folder)) return kTaskPathNotFound;
   return tasks.erase(PathOf(folder, name)) ? kTaskOk : kTaskNotFound;
 }
 
 TaskResult FakeTaskScheduler::RegisterTask(const std::string& folder, const std::string& name,
                                            const TaskDefinition& definition, int flags, int logonType) {
   if (unavailable) return *unavailable;
+  if (!FolderExists(folder)) return kTaskPathNotFound;
   const std::string path = PathOf(folder, name);
   if (flags == kTaskCreate && tasks.count(path)) return kTaskExists;
   if (flags == kTaskUpdate && !tasks.count(path)) return kTaskNotFound;
@@ -445,13 +472,62 @@ TaskResult FakeTaskScheduler::RegisterTask(const std::string& folder, const std:
   return kTaskOk;
 }
 
+TaskResult FakeTaskScheduler::ListFolders(const std::string& folder, std::vector<std::string>& subfolders) {
+  if (unavailable) return *unavailable;
+  if (!FolderExists(folder)) return kTaskPathNotFound;
+  if (const auto failure = failFolderListing.find(folder); failure != failFolderListing.end())
+    return failure->second;
+  subfolders.clear();
+  for (const std::string& path : folders)
+    if (ParentOf(path) == folder) subfolders.push_back(path);
+  return kTaskOk;
+}
+
+TaskResult FakeTaskScheduler::ListTasks(const std::string& folder, std::vector<TaskEntry>& entries) {
+  if (unavailable) return *unavailable;
+  if (!FolderExists(folder)) return kTaskPathNotFound;
+  if (const auto failure = failTaskListing.find(folder); failure != failTaskListing.end())
+    return failure->second;
+  entries.clear();
+  for (const auto& [path, registration] : tasks) {
+    const TaskDefinition& definition = registration.definition;
+    if (ParentOf(path) != folder || definition.settings.hidden) continue;
+    TaskEntry entry;
+    entry.name = path.substr(path.rfind('\\') + 1);
+    entry.enabled = definition.settings.enabled;
+    for (const TaskTrigger& trigger : definition.triggers) entry.triggerTypes.push_back(trigger.type);
+    if (!definition.actions.empty() && definition.actions.front().type == kActionExec)
+      entry.firstActionPath = definition.actions.front().path;
+    entries.push_back(entry);
+  }
+  return kTaskOk;
+}
+
+TaskResult FakeTaskScheduler::RegisterEnabled(const std::string& folder, const std::string& name,
+                                              bool enabled, int flags, int logonType) {
+  const std::string path = PathOf(folder, name);
+  registerEnabledCalls.push_back(path);
+  if (unavailable) return *unavailable;
+  if (!FolderExists(folder)) return kTaskPathNotFound;
+  const auto task = tasks.find(path);
+  if (task == tasks.end()) return kTaskNotFound;
+  if (const auto failure = failRegistration.find(path); failure != failRegistration.end())
+    return failure->second;
+  task->second.definition.settings.enabled = enabled;
+  task->second.flags = flags;
+  task->second.logonType = logonType;
+  if (afterChange) afterChange();
+  return kTaskOk;
+}
+
 bool FakeShutdown::EnablePrivilege(const std::string& name) {
   privilegesEnabled.push_back(name);
-  return true;
+  return !privilegeFails;
 }
 
 bool FakeShutdown::EndSession(std::uint32_t flags) {
   exitCalls.push_back(flags);
+  if (onEndSession) onEndSession();
   return !refuse;
 }
 

@@ -183,18 +183,40 @@ class FakeTaskScheduler : public TaskScheduler {
   TaskResult DeleteTask(const std::string& folder, const std::string& name) override;
   TaskResult RegisterTask(const std::string& folder, const std::string& name, const TaskDefinition& definition,
                           int flags, int logonType) override;
+  TaskResult ListFolders(const std::string& folder, std::vector<std::string>& subfolders) override;
+  TaskResult ListTasks(const std::string& folder, std::vector<TaskEntry>& entries) override;
+  TaskResult RegisterEnabled(const std::string& folder, const std::string& name, bool enabled, int flags,
+                             int logonType) override;
 
   struct Registration {
     TaskDefinition definition;
     int flags = 0;
     int logonType = 0;
   };
-  std::map<std::string, Registration> tasks;  // by folder + "\" + name, folder "\" for the root
-  std::optional<TaskResult> unavailable;        // every call fails with this
+  // Makes a folder and its missing parents. The root "\" always exists; a folder that was
+  // not made does not: FindTask in it answers kTaskNotFound, every other call fails with
+  // kTaskPathNotFound.
+  void AddFolder(const std::string& path);
+  // A task as another program left it (registration flags 0); its folder is made when missing.
+  void AddTask(const std::string& folder, const std::string& name, const TaskDefinition& definition);
+
+  std::map<std::string, Registration> tasks;            // by folder + "\" + name, folder "\" for the root
+  std::vector<std::string> folders;                     // every folder but the root, in the order made
+  std::optional<TaskResult> unavailable;                // every call fails with this
+  std::map<std::string, TaskResult> failFolderListing;  // folders whose subfolders cannot be listed
+  std::map<std::string, TaskResult> failTaskListing;    // folders whose tasks cannot be listed
+  std::map<std::string, TaskResult> failRegistration;   // task paths that cannot be registered again
+  // The task path of every RegisterEnabled call, failed ones included, in order.
+  std::vector<std::string> registerEnabledCalls;
+  // Runs after every re-registration that took effect, e.g. to end the program right there.
+  std::function<void()> afterChange;
   int deleteCalls = 0;
   bool IsServiceRunning() override { return serviceRunning; }
   bool serviceRunning = true;
   static std::string PathOf(const std::string& folder, const std::string& name);
+
+ private:
+  bool FolderExists(const std::string& folder) const;
 };
 
 class FakeShutdown : public Shutdown {
@@ -203,7 +225,9 @@ class FakeShutdown : public Shutdown {
   bool EndSession(std::uint32_t flags) override;
   std::vector<std::string> privilegesEnabled;
   std::vector<std::uint32_t> exitCalls;
-  bool refuse = false;  // no right to shut down
+  bool refuse = false;                 // no right to shut down
+  bool privilegeFails = false;         // the token cannot be opened or the privilege not be looked up
+  std::function<void()> onEndSession;  // runs inside the call, as Windows starts ending the session
 };
 
 class FakeClock : public Clock {

@@ -93,6 +93,10 @@ class WinTaskScheduler : public TaskScheduler {
   TaskResult DeleteTask(const std::string& folder, const std::string& name) override;
   TaskResult RegisterTask(const std::string& folder, const std::string& name, const TaskDefinition& definition,
                           int flags, int logonType) override;
+  TaskResult ListFolders(const std::string& folder, std::vector<std::string>& subfolders) override;
+  TaskResult ListTasks(const std::string& folder, std::vector<TaskEntry>& entries) override;
+  TaskResult RegisterEnabled(const std::string& folder, const std::string& name, bool enabled, int flags,
+                             int logonType) override;
   bool IsServiceRunning() override;
 };
 

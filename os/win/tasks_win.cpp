@@ -177,6 +177,77 @@ HRESULT FillDefinition(ITaskDefinition* definition, const TaskDefinition& task) 
   return Guarded([&] { return i->put_Description(d); });
 }
 
+// A position in one of the scheduler's collections that take a VARIANT index (from 1).
+VARIANT IndexVariant(LONG index) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = index;
+  return v;
+}
+
+// The path of the definition's first action, "" when it has none or it has no path.
+std::wstring FirstActionPath(ITaskDefinition* definition) {
+  SchedulerPtr<IActionCollection> actions;
+  IActionCollection** put = actions.put();
+  if (FAILED(Guarded([&] { return definition->get_Actions(put); }))) return L"";
+  IActionCollection* c = actions.get();
+  LONG count = 0;
+  if (FAILED(Guarded([&] { return c->get_Count(&count); })) || count < 1) return L"";
+  SchedulerPtr<IAction> first;
+  IAction** item = first.put();
+  if (FAILED(Guarded([&] { return c->get_Item(1, item); }))) return L"";
+  // Only an action that starts a program has a path; a COM handler has none.
+  SchedulerPtr<IExecAction> exec;
+  void** asked = exec.put_void();
+  IAction* a = first.get();
+  if (FAILED(Guarded([&] { return a->QueryInterface(IID_IExecAction, asked); }))) return L"";
+  Bstr path;
+  BSTR* p = path.put();
+  IExecAction* e = exec.get();
+  if (FAILED(Guarded([&] { return e->get_Path(p); }))) return L"";
+  return path.str();
+}
+
+// What the program reads of one listed task; false when its name, its settings or its
+// triggers cannot be read.
+bool ReadEntry(IRegisteredTask* task, TaskEntry& entry) {
+  Bstr name;
+  BSTR* n = name.put();
+  if (FAILED(Guarded([&] { return task->get_Name(n); }))) return false;
+  SchedulerPtr<ITaskDefinition> definition;
+  ITaskDefinition** d = definition.put();
+  if (FAILED(Guarded([&] { return task->get_Definition(d); }))) return false;
+  ITaskDefinition* def = definition.get();
+  SchedulerPtr<ITaskSettings> settings;
+  ITaskSettings** s = settings.put();
+  if (FAILED(Guarded([&] { return def->get_Settings(s); }))) return false;
+  ITaskSettings* t = settings.get();
+  VARIANT_BOOL enabled = VARIANT_FALSE;
+  if (FAILED(Guarded([&] { return t->get_Enabled(&enabled); }))) return false;
+  SchedulerPtr<ITriggerCollection> triggers;
+  ITriggerCollection** tr = triggers.put();
+  if (FAILED(Guarded([&] { return def->get_Triggers(tr); }))) return false;
+  ITriggerCollection* c = triggers.get();
+  LONG count = 0;
+  if (FAILED(Guarded([&] { return c->get_Count(&count); }))) return false;
+  std::vector<int> types;
+  for (LONG i = 1; i <= count; ++i) {
+    SchedulerPtr<ITrigger> trigger;
+    ITrigger** item = trigger.put();
+    if (FAILED(Guarded([&] { return c->get_Item(i, item); }))) return false;
+    ITrigger* one = trigger.get();
+    TASK_TRIGGER_TYPE2 type = TASK_TRIGGER_EVENT;
+    if (FAILED(Guarded([&] { return one->get_Type(&type); }))) return false;
+    types.push_back(static_cast<int>(type));
+  }
+  entry.name = Narrow(name.str());
+  entry.enabled = enabled != VARIANT_FALSE;
+  entry.triggerTypes = std::move(types);
+  entry.firstActionPath = Narrow(FirstActionPath(def));
+  return true;
+}
+
 }  // namespace
 
 TaskResult WinTaskScheduler::FindTask(const std::string& folderPath, const std::string& name) {
@@ -229,6 +300,97 @@ TaskResult WinTaskScheduler::RegisterTask(const std::string& folderPath, const s
   ITaskDefinition* d = definition.get();
   const auto logon = static_cast<TASK_LOGON_TYPE>(logonType);
   return Guarded([&] { return f->RegisterTaskDefinition(n, d, flags, empty, empty, logon, empty, result); });
+}
+
+TaskResult WinTaskScheduler::ListFolders(const std::string& folderPath,
+                                         std::vector<std::string>& subfolders) {
+  ComApartment apartment;
+  SchedulerPtr<ITaskService> service;
+  SchedulerPtr<ITaskFolder> folder;
+  HRESULT hr = ConnectFolder(folderPath, service, folder);
+  if (FAILED(hr)) return hr;
+  SchedulerPtr<ITaskFolderCollection> collection;
+  ITaskFolderCollection** put = collection.put();
+  ITaskFolder* f = folder.get();
+  if (FAILED(hr = Guarded([&] { return f->GetFolders(0, put); }))) return hr;
+  ITaskFolderCollection* c = collection.get();
+  LONG count = 0;
+  if (FAILED(hr = Guarded([&] { return c->get_Count(&count); }))) return hr;
+  std::vector<std::string> paths;
+  for (LONG i = 1; i <= count; ++i) {
+    SchedulerPtr<ITaskFolder> subfolder;
+    ITaskFolder** item = subfolder.put();
+    const VARIANT index = IndexVariant(i);
+    if (FAILED(hr = Guarded([&] { return c->get_Item(index, item); }))) return hr;
+    ITaskFolder* sub = subfolder.get();
+    Bstr path;
+    BSTR* p = path.put();
+    if (FAILED(hr = Guarded([&] { return sub->get_Path(p); }))) return hr;
+    paths.push_back(Narrow(path.str()));
+  }
+  subfolders = std::move(paths);
+  return S_OK;
+}
+
+TaskResult WinTaskScheduler::ListTasks(const std::string& folderPath, std::vector<TaskEntry>& entries) {
+  ComApartment apartment;
+  SchedulerPtr<ITaskService> service;
+  SchedulerPtr<ITaskFolder> folder;
+  HRESULT hr = ConnectFolder(folderPath, service, folder);
+  if (FAILED(hr)) return hr;
+  SchedulerPtr<IRegisteredTaskCollection> collection;
+  IRegisteredTaskCollection** put = collection.put();
+  ITaskFolder* f = folder.get();
+  // Flags 0: hidden tasks are not listed.
+  if (FAILED(hr = Guarded([&] { return f->GetTasks(0, put); }))) return hr;
+  IRegisteredTaskCollection* c = collection.get();
+  LONG count = 0;
+  if (FAILED(hr = Guarded([&] { return c->get_Count(&count); }))) return hr;
+  std::vector<TaskEntry> listed;
+  for (LONG i = 1; i <= count; ++i) {
+    SchedulerPtr<IRegisteredTask> task;
+    IRegisteredTask** item = task.put();
+    const VARIANT index = IndexVariant(i);
+    if (FAILED(Guarded([&] { return c->get_Item(index, item); }))) continue;
+    TaskEntry entry;
+    if (ReadEntry(task.get(), entry)) listed.push_back(std::move(entry));
+  }
+  entries = std::move(listed);
+  return S_OK;
+}
+
+TaskResult WinTaskScheduler::RegisterEnabled(const std::string& folderPath, const std::string& name,
+                                             bool enabled, int flags, int logonType) {
+  ComApartment apartment;
+  SchedulerPtr<ITaskService> service;
+  SchedulerPtr<ITaskFolder> folder;
+  HRESULT hr = ConnectFolder(folderPath, service, folder);
+  if (FAILED(hr)) return hr;
+  // The task's own definition, so that nothing but Enabled changes.
+  Bstr taskName(Widen(name));
+  BSTR n = taskName.get();
+  ITaskFolder* f = folder.get();
+  SchedulerPtr<IRegisteredTask> task;
+  IRegisteredTask** found = task.put();
+  if (FAILED(hr = Guarded([&] { return f->GetTask(n, found); }))) return hr;
+  IRegisteredTask* t = task.get();
+  SchedulerPtr<ITaskDefinition> definition;
+  ITaskDefinition** d = definition.put();
+  if (FAILED(hr = Guarded([&] { return t->get_Definition(d); }))) return hr;
+  ITaskDefinition* def = definition.get();
+  SchedulerPtr<ITaskSettings> settings;
+  ITaskSettings** s = settings.put();
+  if (FAILED(hr = Guarded([&] { return def->get_Settings(s); }))) return hr;
+  ITaskSettings* st = settings.get();
+  const VARIANT_BOOL value = Flag(enabled);
+  if (FAILED(hr = Guarded([&] { return st->put_Enabled(value); }))) return hr;
+  Variant none;
+  const VARIANT& empty = none.get();
+  SchedulerPtr<IRegisteredTask> registered;
+  IRegisteredTask** result = registered.put();
+  const auto logon = static_cast<TASK_LOGON_TYPE>(logonType);
+  return Guarded(
+      [&] { return f->RegisterTaskDefinition(n, def, flags, empty, empty, logon, empty, result); });
 }
 
 }  // namespace flinkolo::os::win

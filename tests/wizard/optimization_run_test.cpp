@@ -161,6 +161,23 @@ TEST_F(RunTest, ScheduledTasksStageOnlyFromVista) {
   EXPECT_EQ(stages_.calls, (std::vector<std::string>{"programs", "uninstallList", "programList"}));
 }
 
+TEST_F(RunTest, TheScheduledTasksStageSwitchesTheWindowsDefragmentationOff) {
+  os::TaskDefinition defrag;
+  defrag.triggers = {{os::kTriggerTime, "", ""}};
+  platform_.tasks.AddTask(kDefragTaskFolder, kDefragTaskName, defrag);
+  RunStages real;
+  OptimizationWork work{real};
+  OptimizerWizard wizard{view_, work, form_};
+  work.Attach(wizard, view_, form_);
+  wizard.subStartInManualMode();
+  view_.ticked = {"dest"};
+  wizard.cmdNext_Click();
+  EXPECT_FALSE(
+      platform_.tasks.tasks.at("\\Microsoft\\Windows\\Defrag\\ScheduledDefrag").definition.settings.enabled);
+  EXPECT_EQ(Log(), "\"SchTaskDeactivate\",\"ScheduledDefrag\",\"1\",\"0\",\"\",\"\",\"2011-03-15\"\r\n");
+  EXPECT_EQ(Number(settings::kTunedCount), 1);
+}
+
 TEST_F(RunTest, CancelDuringAStageFinishesItAndClosesTheWizard) {
   form_.Load();
   wizard_.cmdNext_Click();

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/program.h"
 #include "core/program_state.h"
 #include "engine/scheduled_tasks.h"
@@ -48,7 +51,19 @@ TEST(WindowsTasksWithoutRpc, SchedulerCallsFailAndTheProgramLives) {
     EXPECT_LT(platform.tasks.RegisterTask("\\", "PC Flinkolo", plain, os::kTaskCreate, os::kLogonNone), 0)
         << round;
     EXPECT_LT(CreateStartTask("/stat"), 0) << round;
+    std::vector<std::string> folders{"unchanged"};
+    EXPECT_LT(platform.tasks.ListFolders("\\", folders), 0) << round;
+    EXPECT_EQ(folders, std::vector<std::string>{"unchanged"}) << round;
+    std::vector<os::TaskEntry> tasks;
+    EXPECT_LT(platform.tasks.ListTasks("\\", tasks), 0) << round;
+    EXPECT_LT(platform.tasks.RegisterEnabled("\\", "PC Flinkolo", false, os::kTaskUpdate, os::kLogonNone), 0)
+        << round;
+    EXPECT_LT(EnableTaskEverywhere("ScheduledDefrag"), 0) << round;
   }
+  // The task operations of the optimization, the undo and the defragmentation page.
+  DisableScheduledDefrag();
+  DisableLogonTasks();
+  CreateDefragTask("2011-03-15T09:05:00");
   // What the program itself does with the scheduler: the logon start when the wizard
   // closes, and the clean-up at the start after it.
   StartAgainAtLogon("/stat");
