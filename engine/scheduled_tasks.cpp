@@ -49,4 +49,8 @@ os::TaskResult CreateStartTask(const std::string& arguments) {
 
 void DeleteStartTask() { os::Current().tasks->DeleteTask(kRootFolder, FormatText("%Productname%")); }
 
+// Not built yet: until the walk through the scheduler's tasks is here, the autostart step's
+// task phase changes nothing.
+void DisableLogonTasks() {}
+
 }  // namespace flinkolo

@@ -15,6 +15,10 @@ os::TaskResult CreateStartTask(const std::string& arguments);
 // Removes the logon task; every failure (no such task, no scheduler) is ignored.
 void DeleteStartTask();
 
+// Switches off the scheduled tasks that start with a logon or with Windows, each with its
+// "SchTaskDeactivate" line.
+void DisableLogonTasks();
+
 // Path of the running program as the task scheduler and RunOnce start it.
 std::string ProgramFolder();
 // The program's file name without its extension.
