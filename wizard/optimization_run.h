@@ -12,8 +12,8 @@ namespace os {
 class Form;
 }
 
-// The stages and list preparations that later parts of the program bring; the run calls
-// them at their place, and until then they do nothing.
+// The stages and list preparations that the run calls at their place. Those that later parts
+// of the program bring do nothing until then; tests put their own in.
 class RunStages {
  public:
   virtual ~RunStages() = default;
@@ -21,7 +21,7 @@ class RunStages {
   virtual void EmptyTempFolders() {}
   virtual void RemoveAutostartEntries() {}
   virtual void DisableScheduledDefrag() {}
-  virtual void LoadInstalledPrograms() {}
+  virtual void LoadInstalledPrograms();
   virtual void subLoadUninstallList() {}
   virtual void subAutoStartProgrammListeAufbereiten() {}
 };
