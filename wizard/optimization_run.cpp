@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/system_info.h"
 #include "core/texts.h"
+#include "engine/autostart.h"
 #include "engine/change_log.h"
 #include "engine/installed_programs.h"
 #include "engine/processes.h"
@@ -41,6 +42,8 @@ void Quietly(const std::function<void()>& statement) {
 }
 
 }  // namespace
+
+void RunStages::RemoveAutostartEntries() { flinkolo::RemoveAutostartEntries(); }
 
 void RunStages::LoadInstalledPrograms() { flinkolo::LoadInstalledPrograms(); }
 

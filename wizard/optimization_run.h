@@ -19,7 +19,7 @@ class RunStages {
   virtual ~RunStages() = default;
   virtual void DisableIEAddOns() {}
   virtual void EmptyTempFolders() {}
-  virtual void RemoveAutostartEntries() {}
+  virtual void RemoveAutostartEntries();
   virtual void DisableScheduledDefrag() {}
   virtual void LoadInstalledPrograms();
   virtual void subLoadUninstallList() {}
