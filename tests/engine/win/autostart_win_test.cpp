@@ -1,5 +1,6 @@
 // Shortcut files made by the shell itself, read back for the program they start.
 #include <windows.h>
+
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -23,7 +24,8 @@ using os::win::Narrow;
 bool MakeShortcut(const std::filesystem::path& file, const std::filesystem::path& target,
                   const std::filesystem::path& workingFolder) {
   ComPtr<IShellLinkW> link;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())))
+  if (FAILED(
+          CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())))
     return false;
   if (FAILED(link->SetPath(target.c_str())) || FAILED(link->SetWorkingDirectory(workingFolder.c_str())))
     return false;
