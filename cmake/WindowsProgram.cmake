@@ -67,6 +67,7 @@ set_target_properties(strings PROPERTIES PREFIX "")
 add_executable(drive tests/wine/drive.cpp)
 
 add_executable(flinkolo_win_tests
+  tests/engine/win/autostart_win_test.cpp
   tests/engine/win/change_log_win_test.cpp
   tests/engine/win/processes_win_test.cpp
   tests/engine/win/services_win_test.cpp

@@ -1,12 +1,22 @@
 #pragma once
-// Shell folders.
+// Shell folders and shortcut files.
 #include <optional>
 #include <string>
 
 namespace flinkolo::os {
 
+inline constexpr int kCsidlStartup = 0x07;
 inline constexpr int kCsidlAppData = 0x1A;
+inline constexpr int kCsidlCommonStartup = 0x18;
+inline constexpr int kCsidlAltStartup = 0x1D;
 inline constexpr int kCsidlCommonAppData = 0x23;
+
+// What a shortcut file (.lnk) points to.
+struct Shortcut {
+  std::string targetPath;
+  std::string workingDirectory;
+  friend bool operator==(const Shortcut&, const Shortcut&) = default;
+};
 
 class Shell {
  public:
@@ -15,6 +25,10 @@ class Shell {
   virtual std::optional<std::string> FolderPath(int csidl) = 0;
   // SHGetSpecialFolderPath without creating the folder; empty when it fails.
   virtual std::optional<std::string> SpecialFolderPath(int csidl) = 0;
+  // The target (environment references expanded) and working folder of a shortcut file; empty
+  // when the file cannot be read as a shortcut. A shortcut to something that is no file has an
+  // empty target.
+  virtual std::optional<Shortcut> ReadShortcut(const std::string& path) = 0;
 };
 
 }  // namespace flinkolo::os

@@ -10,7 +10,9 @@
 #include "core/settings.h"
 #include "core/system_info.h"
 #include "core/texts.h"
+#include "engine/autostart.h"
 #include "engine/change_log.h"
+#include "engine/installed_programs.h"
 #include "engine/processes.h"
 #include "engine/services.h"
 #include "os/forms.h"
@@ -40,6 +42,10 @@ void Quietly(const std::function<void()>& statement) {
 }
 
 }  // namespace
+
+void RunStages::RemoveAutostartEntries() { flinkolo::RemoveAutostartEntries(); }
+
+void RunStages::LoadInstalledPrograms() { flinkolo::LoadInstalledPrograms(); }
 
 void KS_Sleep(std::int32_t seconds) {
   auto& clock = *os::Current().clock;

@@ -21,9 +21,9 @@ class RunStages {
   virtual ~RunStages() = default;
   virtual void DisableIEAddOns() {}
   virtual void EmptyTempFolders() {}
-  virtual void RemoveAutostartEntries() {}
+  virtual void RemoveAutostartEntries();
   virtual void DisableScheduledDefrag() { flinkolo::DisableScheduledDefrag(); }
-  virtual void LoadInstalledPrograms() {}
+  virtual void LoadInstalledPrograms();
   virtual void subLoadUninstallList() {}
   virtual void subAutoStartProgrammListeAufbereiten() {}
 };

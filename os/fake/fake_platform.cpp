@@ -358,6 +358,12 @@ std::optional<std::string> FakeShell::SpecialFolderPath(int csidl) {
   return f == specialFolderPaths.end() ? std::nullopt : std::optional(f->second);
 }
 
+std::optional<Shortcut> FakeShell::ReadShortcut(const std::string& path) {
+  for (const auto& [file, shortcut] : shortcuts)
+    if (Lower(file) == Lower(path)) return shortcut;
+  return std::nullopt;
+}
+
 std::optional<std::string> FakeVersionResources::Load(const std::string& path) {
   return files.count(path) ? std::optional(path) : std::nullopt;
 }

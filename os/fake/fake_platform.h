@@ -132,8 +132,10 @@ class FakeShell : public Shell {
  public:
   std::optional<std::string> FolderPath(int csidl) override;
   std::optional<std::string> SpecialFolderPath(int csidl) override;
+  std::optional<Shortcut> ReadShortcut(const std::string& path) override;
   std::map<int, std::string> folderPaths;
   std::map<int, std::string> specialFolderPaths;
+  std::map<std::string, Shortcut> shortcuts;  // by path, matched without regard to case
 };
 
 class FakeVersionResources : public VersionResources {

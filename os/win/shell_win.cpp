@@ -1,12 +1,25 @@
-#include <windows.h>
 #include <shlobj.h>
+#include <shobjidl.h>
+#include <windows.h>
 
+#include <vector>
+
+#include "os/win/com.h"
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
 
 namespace flinkolo::os::win {
 namespace {
-std::string FromBuffer(const char* buffer, std::size_t size) { return FromAnsi(buffer, strnlen(buffer, size)); }
+std::string FromBuffer(const char* buffer, std::size_t size) {
+  return FromAnsi(buffer, strnlen(buffer, size));
+}
+
+// A shortcut may name a path past MAX_PATH.
+constexpr int kShortcutPathChars = 32768;
+
+std::string FromWideBuffer(const std::vector<wchar_t>& buffer) {
+  return Narrow(buffer.data(), wcsnlen(buffer.data(), buffer.size()));
+}
 }  // namespace
 
 std::optional<std::string> WinShell::FolderPath(int csidl) {
@@ -19,6 +32,30 @@ std::optional<std::string> WinShell::SpecialFolderPath(int csidl) {
   char buffer[MAX_PATH + 1] = {};
   if (!SHGetSpecialFolderPathA(nullptr, buffer, csidl, FALSE)) return std::nullopt;
   return FromBuffer(buffer, sizeof buffer);
+}
+
+// Read through the shell's own link object: the scripting host's shortcut object cannot load
+// a shortcut everywhere (Wine leaves it empty), the link object can.
+std::optional<Shortcut> WinShell::ReadShortcut(const std::string& path) {
+  ComApartment apartment;
+  ComPtr<IShellLinkW> link;
+  if (FAILED(
+          CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void())))
+    return std::nullopt;
+  ComPtr<IPersistFile> file;
+  if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void()))) return std::nullopt;
+  if (FAILED(file->Load(Widen(path).c_str(), STGM_READ))) return std::nullopt;
+
+  Shortcut shortcut;
+  std::vector<wchar_t> buffer(kShortcutPathChars, L'\0');
+  WIN32_FIND_DATAW found{};
+  // S_FALSE: the shortcut points to something that is no file; its target stays empty.
+  if (link->GetPath(buffer.data(), kShortcutPathChars, &found, 0) == S_OK)
+    shortcut.targetPath = FromWideBuffer(buffer);
+  std::fill(buffer.begin(), buffer.end(), L'\0');
+  if (SUCCEEDED(link->GetWorkingDirectory(buffer.data(), kShortcutPathChars)))
+    shortcut.workingDirectory = FromWideBuffer(buffer);
+  return shortcut;
 }
 
 }  // namespace flinkolo::os::win

@@ -14,12 +14,19 @@ set -uo pipefail
 build=$1 source=$2 end_processes=false
 [ "${3:-}" = --end-processes ] && end_processes=true
 . "$(dirname "$0")/wine-env.sh"
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+startup_folder() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/StartUp"; }
 bring_up() {
   wine_prefix_up
   export WINEPREFIX
   bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
   wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
   cp -r "$build/pictures" "$WINEPREFIX/drive_c/tests/"
+  # Something of another vendor in the user's autostart places.
+  wine_call reg add "$run_key" /v Blauwal /d 'C:\Program Files\Blauwal Software\BlauwalUpdate.exe /tray' /f \
+    >/dev/null 2>&1 || { echo "FAIL: seeding the Run key"; exit 1; }
+  mkdir -p "$(startup_folder)"
+  printf 'Verweis' > "$(startup_folder)/Flotte.lnk"
 }
 bring_up
 
@@ -142,10 +149,22 @@ today=$(date +%Y-%m-%d)
 check "log.txt holds the TrkWks change" grep -q "^\"ChangeService\",\"TrkWks\",\"2\",\"4\",\"\",\"\",\"$today\"\$" <(tr -d '\r' < "$log")
 check "log.txt holds no service of Wine's own" test -z "$(grep -E '"(RpcSs|PlugPlay|Eventlog|Schedule)"' "$log")"
 check "every line of log.txt ends in CR LF" test "$(grep -c $'\r$' "$log")" -eq "$(wc -l < "$log")"
-lines=$(wc -l < "$log")
+
+# The autostart step.
+check "the service of another vendor BlauwalUpdate is switched off" test "$(start_value BlauwalUpdate)" = 4
+check "log.txt holds the BlauwalUpdate change" grep -q '^"ChangeService","BlauwalUpdate","3","4",' "$log"
+check "the Run value of another vendor is taken out" \
+  test "$(wine_call reg query "$run_key" /v Blauwal >/dev/null 2>&1; echo $?)" -ne 0
+check "log.txt holds the Run value's removal" grep -qF \
+  "\"RegDelete\",\"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\",\"Blauwal\",\"C:\\Program Files\\Blauwal Software\\BlauwalUpdate.exe /tray\",\"AutoStartDel\",\"\",\"$today\"" "$log"
+check "the startup shortcut is taken out of the startup folder" test ! -e "$(startup_folder)/Flotte.lnk"
+check "the startup shortcut lies in quarantine" test -f "$(dirname "$log")/Quarantine/Startup/Flotte.lnk"
+
+# Removed autostart values and quarantined shortcuts are not counted as changes.
+counted=$(grep -c -E '^"ChangeService",|^"SchTaskDeactivate","ScheduledDefrag",' "$log")
 tuned=$(wine_call reg query 'HKCU\Software\Kestrow Software\PC Flinkolo' /v tunedcount | tr -d '\r' |
   sed -n 's/.*REG_DWORD *0x\([0-9a-f]*\).*/\1/p')
-check "tunedcount counts the $lines logged changes" test "$((16#${tuned:-0}))" -eq "$lines"
+check "tunedcount counts the $counted logged service and defragmentation changes" test "$((16#${tuned:-0}))" -eq "$counted"
 check "lastoptimize is today" grep -q "$today" <(wine_call reg query 'HKCU\Software\Kestrow Software\PC Flinkolo' /v lastoptimize)
 
 echo "$passed passed, $failures failed"

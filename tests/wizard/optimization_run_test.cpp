@@ -5,6 +5,7 @@
 #include "core/progress.h"
 #include "core/settings.h"
 #include "engine/change_log.h"
+#include "engine/installed_programs.h"
 #include "engine/services.h"
 #include "os/fake/fake_platform.h"
 #include "tests/wizard/fake_wizard_view.h"
@@ -263,6 +264,25 @@ TEST_F(RunTest, AFailingCallSkipsNothingElseOfItsStage) {
     EXPECT_EQ(failing.calls, (std::vector<std::string>{"defrag"}));
     EXPECT_TRUE(wizard.mblnChangesMade);
   }
+}
+
+TEST_F(RunTest, TheProgramsOwnStagesTakeTheAutostartEntriesAndReadTheInstalledPrograms) {
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  WriteRegString(Hive::CurrentUser, run, "Blauwal", "C:\\Blauwal\\update.exe");
+  WriteRegString(Hive::LocalMachine, std::string(kUninstallKey) + "Blauwal", "DisplayName", "Blauwal Update");
+  RunStages own;
+  OptimizationWork work{own};
+  OptimizerWizard wizard{view_, work, form_};
+  work.Attach(wizard, view_, form_);
+  wizard.subStartInManualMode();
+  view_.ticked = {"deau"};
+  wizard.cmdNext_Click();
+  EXPECT_FALSE(platform_.registry.QueryValue(Hive::CurrentUser, run, "Blauwal"));
+  EXPECT_EQ(Log(),
+            "\"RegDelete\",\"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\",\"Blauwal\","
+            "\"C:\\Blauwal\\update.exe\",\"AutoStartDel\",\"\",\"2011-03-15\"\r\n");
+  ASSERT_EQ(InstalledPrograms().Count(), 1u);
+  EXPECT_EQ(InstalledPrograms().Item("Blauwal")->DisplayName, "Blauwal Update");
 }
 
 TEST(KsSleep, WaitsWholeSecondsAndStopsOnCancel) {

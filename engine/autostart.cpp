@@ -1,0 +1,191 @@
+#include "engine/autostart.h"
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <vector>
+
+#include "core/file_system.h"
+#include "core/program_state.h"
+#include "core/progress.h"
+#include "core/settings.h"
+#include "core/system_info.h"
+#include "core/text_units.h"
+#include "core/texts.h"
+#include "engine/change_log.h"
+#include "engine/installed_programs.h"
+#include "engine/scheduled_tasks.h"
+#include "engine/services.h"
+#include "os/platform.h"
+
+namespace flinkolo {
+namespace {
+
+constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const char* kRunOnceKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+
+// The current user's startup folder; empty when neither of its two names can be resolved.
+std::string CurrentUserStartupFolder() {
+  auto& shell = *os::Current().shell;
+  auto folder = shell.FolderPath(os::kCsidlStartup);
+  if (!folder) folder = shell.SpecialFolderPath(os::kCsidlAltStartup);
+  return folder ? TrimAtNull(*folder) : "";
+}
+
+std::string CommonStartupFolder() {
+  const auto folder = os::Current().shell->FolderPath(os::kCsidlCommonStartup);
+  return folder ? TrimAtNull(*folder) : "";
+}
+
+// A folder that cannot be found is left out: an empty path would be searched from the root
+// of the current drive, and everything found there moved into quarantine.
+void QuarantineFolderIfFound(const std::string& folder, const std::string& quarantineName) {
+  if (folder.empty()) return;
+  QuarantineStartupFolder(folder, quarantineName);
+}
+
+struct Phase {
+  std::int16_t line;
+  std::string text;
+  std::function<void()> removal;
+  bool fromVista = false;  // only on Windows 6.0 and later
+};
+
+std::size_t Backslashes(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\\'));
+}
+
+// What the leading quotes enclose, or the text up to and including its first ".exe" (letter
+// case regarded), or the text as it is.
+std::string ProgramPathOf(const std::string& commandLine) {
+  std::string path = commandLine;
+  if (path.starts_with("\"")) {
+    path.erase(0, 1);
+    const auto quote = path.find('"');
+    if (quote != std::string::npos) path.erase(quote);
+  } else if (const auto exe = path.find(".exe"); exe != std::string::npos) {
+    path.erase(exe + 4);
+  }
+  return path;
+}
+
+// The folder starts the path (letter case regarded), and the rest holds at least that many
+// backslashes: the folder followed by "*\*" or "*\*\*" with "*" standing for any run of characters.
+bool LiesDeepIn(const std::string& path, const std::string& folder, std::size_t backslashes) {
+  return path.starts_with(folder) && Backslashes(path.substr(folder.size())) >= backslashes;
+}
+
+// Vendor and product from the folders of the path: its third and fourth part.
+void GuessFromFolders(const std::string& path, std::string& displayName, std::string& publisher) {
+  const std::string programFiles = AddBackslash(GetProgramFilesFolder());
+  if (!LiesDeepIn(path, GetSpecialFolder(false), 2) && !LiesDeepIn(path, GetSpecialFolder(true), 2) &&
+      !LiesDeepIn(path, programFiles, 1))
+    return;
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (auto slash = path.find('\\'); slash != std::string::npos; slash = path.find('\\', from)) {
+    parts.push_back(path.substr(from, slash - from));
+    from = slash + 1;
+  }
+  parts.push_back(path.substr(from));
+  publisher = parts.size() > 2 ? parts[2] : "";
+  displayName = parts.size() > 3 ? parts[3] : "";
+  CapitalizeWords(publisher);
+  CapitalizeWords(displayName);
+}
+
+bool EndsWithName(const std::string& programName, const std::string& name) {
+  return !name.empty() && CharacterCount(programName) > 3 &&
+         ToLowerText(programName).ends_with(ToLowerText(name));
+}
+
+// The program lies directly in the installed program's folder, or the installed program's
+// name ends with the name or the publisher found so far.
+bool IsInstalledProgramOf(const cInstalledProgram& program, const std::string& path,
+                          const std::string& displayName, const std::string& publisher) {
+  if (!program.InstallSource.empty() && ToLowerText(path).starts_with(ToLowerText(program.InstallSource)) &&
+      Backslashes(path) == Backslashes(AddBackslash(program.InstallSource)))
+    return true;
+  return EndsWithName(program.DisplayName, displayName) || EndsWithName(program.DisplayName, publisher);
+}
+
+}  // namespace
+
+void RemoveAutostartEntries() {
+  ReportProgress(FormatText("Programme und Prozesse, die beim Systemstart automatisch geladen werden."), 0,
+                 "", "", false);
+  const std::string user = TrimAtNull(os::Current().system->UserName());
+  const Phase phases[] = {
+      {1, FormatText("Autostart-Ordner für %1", {user}),
+       [] { QuarantineFolderIfFound(CurrentUserStartupFolder(), "Startup"); }},
+      {2, FormatText("Autostart-Ordner für alle Benutzer"),
+       [] { QuarantineFolderIfFound(CommonStartupFolder(), "CommonStartup"); }},
+      {3, FormatText("Registry-Startrampe \"Run\" für %1", {user}),
+       [] { RemoveRegistryValues(Hive::CurrentUser, kRunKey, kSubKindAutoStartDel, ""); }},
+      {3, FormatText("Registry-Startrampe \"Run Once\" für %1", {user}),
+       [] { RemoveRegistryValues(Hive::CurrentUser, kRunOnceKey, kSubKindRunOnceDel, ""); }},
+      {4, FormatText("Registry-Startrampe \"Run\" für alle Benutzer"),
+       [] { RemoveRegistryValues(Hive::LocalMachine, kRunKey, kSubKindAutoStartDel, ""); }},
+      {4, FormatText("Registry-Startrampe \"Run Once\" für alle Benutzer"),
+       [] { RemoveRegistryValues(Hive::LocalMachine, kRunOnceKey, kSubKindRunOnceDel, ""); }},
+      {5, FormatText("Geplante Tasks bei Benutzeranmeldung und Systemstart"), [] { DisableLogonTasks(); },
+       true},
+      {6, FormatText("Automatisch startende Dienste"), [] { DisableNonMicrosoftServices(); }},
+  };
+  bool first = true;
+  for (const Phase& phase : phases) {
+    if (!first && gblnCancel) return;
+    first = false;
+    try {
+      if (phase.fromVista && GetWindowsVersionNumber() < 6.0f) continue;
+      ReportProgress("", phase.line, phase.text, "", false);
+      phase.removal();
+    } catch (const std::exception&) {
+      // A phase that fails as a whole is left; the next one still runs.
+    }
+  }
+}
+
+void GetProgramIdentity(const std::string& text, std::string& displayName, std::string& publisher,
+                        bool isService) {
+  const std::string given = text;  // the results may be the text itself
+  displayName.clear();
+  publisher.clear();
+
+  if (isService) {
+    const std::string key = kServicesKey + given;
+    std::string path = ReadRegString(Hive::LocalMachine, key, "ImagePath", "");
+    CommandLineToPath(path);
+    publisher = GetFileVersionStrings(path).CompanyName;
+    displayName = ResolveIndirectString(ReadRegString(Hive::LocalMachine, key, "DisplayName", ""));
+    return;
+  }
+
+  const std::string path = ProgramPathOf(given);
+  const FileVersionInfo version = GetFileVersionStrings(path);
+  publisher = version.CompanyName;
+  displayName = version.FileDescription;
+  if (!displayName.empty()) return;
+
+  GuessFromFolders(path, displayName, publisher);
+  for (const auto& program : InstalledPrograms()) {
+    if (IsInstalledProgramOf(*program, path, displayName, publisher)) {
+      displayName = program->DisplayName;
+      publisher = program->Publisher;
+      break;
+    }
+  }
+  if (displayName.empty()) displayName = BaseNameOfPath(path);
+  if (publisher.empty()) publisher = FormatText("Unbekannt");
+}
+
+std::string GetShortcutTarget(const std::string& shortcutPath) {
+  const auto shortcut = os::Current().shell->ReadShortcut(shortcutPath);
+  if (!shortcut) return "";
+  // Programs installed for one user lie in the application-data folder and are often started
+  // through a launcher there; the working folder names the program's own folder.
+  return shortcut->targetPath.starts_with(GetSpecialFolder(false)) ? shortcut->workingDirectory
+                                                                   : shortcut->targetPath;
+}
+
+}  // namespace flinkolo
