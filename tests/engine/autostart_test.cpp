@@ -184,6 +184,30 @@ TEST_F(AutostartTest, OnWindows7EveryPlaceIsEmptiedAndEveryRemovalRecorded) {
   EXPECT_EQ(platform_.clock.nowMs, 6000u);
 }
 
+TEST_F(AutostartTest, TheTaskPhaseSwitchesOffLogonTasksAndAnUnreachableSchedulerLeavesTheRestRunning) {
+  os::TaskDefinition logon;
+  logon.triggers.push_back({os::kTriggerLogon, "", ""});
+  logon.actions.push_back({os::kActionExec, "", "C:\\Program Files\\Blauwal\\upd.exe", ""});
+  platform_.tasks.AddTask("\\Blauwal", "BlauwalUpdate", logon);
+  platform_.registry.CreateKey(Hive::LocalMachine, kRun);
+  platform_.registry.DeleteValue(Hive::LocalMachine, kRun, "Flotte");  // an empty Run key: its line, no record
+  Run();
+  EXPECT_EQ(wizard_.page.lines, kWindows7Lines);
+  const auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[3], (std::vector<std::string>{"SchTaskDeactivate", "BlauwalUpdate", "1", "0", "", ""}));
+  EXPECT_FALSE(platform_.tasks.tasks.at("\\Blauwal\\BlauwalUpdate").definition.settings.enabled);
+
+  // Without a scheduler the task phase does nothing, and the services still follow.
+  CloseChangeLog();
+  platform_.files.DeleteFileAt(os::FileApi::Wide, ChangeLogPath());
+  Service("ZweiterDienst", "C:\\Program Files\\Zwei\\svc.exe", "Zwei GmbH");
+  platform_.tasks.unavailable = static_cast<os::TaskResult>(0x80070005u);
+  intLastLine = 0;
+  Run();
+  EXPECT_EQ(LogLines(), (std::vector<std::vector<std::string>>{{"ChangeService", "ZweiterDienst", "2", "4", "", ""}}));
+}
+
 TEST_F(AutostartTest, OnWindowsXpTheTaskPhaseIsLeftOut) {
   platform_.system.version = os::OsVersion{os::kPlatformNT, 5, 1, 2600, "Service Pack 3", 0x100, 1};
   Run();
@@ -295,6 +319,9 @@ const IdentityCase kIdentityCases[] = {
     {"ApplicationDataTooShallow", "C:\\Users\\Anna\\AppData\\Roaming\\Wolke\\sync.exe", false, "sync",
      "Unbekannt"},
     {"FolderGuessRegardsCase", "C:\\PROGRAM FILES\\Vendor\\App\\app.exe", false, "app", "Unbekannt"},
+    {"ProgramFilesOneFolderDeep", "C:\\Program Files\\vendor name\\tool.exe", false, "Tool.exe", "Vendor Name"},
+    {"TheFolderGuessReplacesACompanyWithoutDescription", "C:\\Program Files\\Neu Ware\\Neu\\neu.exe", false,
+     "Neu", "Neu Ware"},
     // The installed programs.
     {"InstallFolder", "C:\\Tools\\Sync\\sync.exe", false, "Flotte Sync", "Flotte"},
     {"InstallFolderInAnyCase", "c:\\TOOLS\\sync\\sync.exe", false, "Flotte Sync", "Flotte"},
@@ -304,6 +331,7 @@ const IdentityCase kIdentityCases[] = {
     {"NameEndsWithTheCompany", "C:\\Tools\\sun.exe", false, "Player von Sonnenschein Media",
      "Sonnenschein Media GmbH"},
     {"ShortNamesNeverMatch", "C:\\Program Files\\Kurz\\Upd\\run.exe", false, "Upd", "Kurz"},
+    {"FourCharactersMatch", "C:\\Program Files\\Vier\\Wolk\\run.exe", false, "Wolk", "Wolk AG"},
     {"TheFirstMatchingProgramWins", "C:\\Tools\\Order\\ord.exe", false, "Werkzeug Ordnung", "Erster"},
     {"AMatchWithoutNames", "C:\\Leer\\leer.exe", false, "leer", "Unbekannt"},
     // A task's name.
@@ -331,10 +359,12 @@ class ProgramIdentityTest : public ::testing::TestWithParam<IdentityCase> {
     Version("C:\\Tools\\ohne.exe", "", "Ohne Firma");
     Version("C:\\Tools\\sun.exe", "Sonnenschein Media", "");
     Version("C:\\Tools\\Order\\ord.exe", "Ordnung", "");
+    Version("C:\\Program Files\\Neu Ware\\Neu\\neu.exe", "Neu-Firma", "");
 
     // Listed in this order.
     Installed("0-Ordnung", "Werkzeug Ordnung", "Erster", "");
     Installed("A-Kurz", "Upd", "Kurz GmbH", "");
+    Installed("A-Vier", "Wolk", "Wolk AG", "");
     Installed("B-Player", "Player von Sonnenschein Media", "Sonnenschein Media GmbH", "");
     Installed("C-Updater", "Blauwal Updater", "Blauwal Software", "");
     Installed("D-Sync", "Flotte Sync", "Flotte", "C:\\Tools\\Sync");

@@ -390,6 +390,16 @@ TEST_F(ScheduledDefrag, OnlyTheTaskOfThatExactNameInItsFolder) {
   EXPECT_EQ(TunedCount(), 0);
 }
 
+TEST_F(ScheduledDefrag, AHiddenScheduledDefragIsNotTouched) {
+  auto hidden = Task(true, {os::kTriggerTime});
+  hidden.settings.hidden = true;
+  platform_.tasks.AddTask(kDefragTaskFolder, "ScheduledDefrag", hidden);
+  DisableScheduledDefrag();
+  EXPECT_TRUE(Enabled(kDefragTaskFolder, "ScheduledDefrag"));
+  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(TunedCount(), 0);
+}
+
 TEST_F(ScheduledDefrag, AMissingFolderOrSchedulerDoesNothing) {
   DisableScheduledDefrag();
   platform_.tasks.AddTask(kDefragTaskFolder, "ScheduledDefrag", Task(true, {os::kTriggerTime}));
@@ -454,6 +464,14 @@ TEST_F(ScheduledTasksTest, DefragTaskRunsDefragOnceAtTheChosenTime) {
                                                      "\"C:\\Windows\\system32\\defrag.exe\"", "-c -i"}}));
   EXPECT_EQ(t.author, "Administrator");
   EXPECT_EQ(t.description, "Defragmentiert das System");
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(ScheduledTasksTest, DefragTaskFailuresAreIgnored) {
+  platform_.tasks.unavailable = kAccessDenied;
+  CreateDefragTask("2011-03-15T09:05:00");  // returns; nothing to catch
+  platform_.tasks.unavailable.reset();
+  EXPECT_EQ(platform_.tasks.tasks.count("\\Defrag.Exe"), 0u);
   EXPECT_EQ(Log(), "");
 }
 
