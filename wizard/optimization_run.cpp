@@ -167,4 +167,8 @@ void OptimizationWork::subExecuteWork() {
   }
 }
 
+void OptimizationWork::ArrangePageControls(int page) {
+  if (page == kPageWindowsFunctions && functionsView_) ArrangeWindowsFunctionButtons(*functionsView_);
+}
+
 }  // namespace flinkolo

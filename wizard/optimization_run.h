@@ -6,6 +6,7 @@
 #include "engine/scheduled_tasks.h"
 #include "wizard/default_work.h"
 #include "wizard/optimizer_wizard.h"
+#include "wizard/windows_functions.h"
 
 namespace flinkolo {
 
@@ -37,15 +38,20 @@ class OptimizationWork : public DefaultWizardWork {
   // The wizard this work belongs to; set once the wizard exists.
   void Attach(OptimizerWizard& wizard, WizardView& view, os::Form& window);
 
+  // The controls of the pages that have work behind them; set once the window exists.
+  void AttachWindowsFunctions(WindowsFunctionsView& view) { functionsView_ = &view; }
+
   void StartRun(bool fromEndProcessesPage) override;
   void EndProcessesOptionSelected() override;
   void subExecuteWork();
+  void ArrangePageControls(int page) override;
 
  private:
   RunStages& stages_;
   OptimizerWizard* wizard_ = nullptr;
   WizardView* view_ = nullptr;
   os::Form* window_ = nullptr;
+  WindowsFunctionsView* functionsView_ = nullptr;
 };
 
 }  // namespace flinkolo
