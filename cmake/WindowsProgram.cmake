@@ -32,6 +32,7 @@ target_link_libraries(flinkolo_win PUBLIC flinkolo_core ${FLINKOLO_WIN_LIBS})
 add_library(flinkolo_windows STATIC
   windows/main_window_win.cpp
   wizard/optimizer_wizard_win.cpp
+  wizard/defrag_win.cpp
   wizard/windows_functions_win.cpp
   core/progress_page_win.cpp
 )

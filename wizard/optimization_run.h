@@ -5,6 +5,7 @@
 
 #include "engine/scheduled_tasks.h"
 #include "wizard/default_work.h"
+#include "wizard/defrag.h"
 #include "wizard/optimizer_wizard.h"
 #include "wizard/windows_functions.h"
 
@@ -40,11 +41,15 @@ class OptimizationWork : public DefaultWizardWork {
 
   // The controls of the pages that have work behind them; set once the window exists.
   void AttachWindowsFunctions(WindowsFunctionsView& view) { functionsView_ = &view; }
+  void AttachDefrag(DefragView& view) { defragView_ = &view; }
 
   void StartRun(bool fromEndProcessesPage) override;
   void EndProcessesOptionSelected() override;
   void subExecuteWork();
   void ArrangePageControls(int page) override;
+  void subDefrag() override;
+  void CreateDefragTask() override;
+  DefragChoice SelectedDefragChoice() override;
 
  private:
   RunStages& stages_;
@@ -52,6 +57,7 @@ class OptimizationWork : public DefaultWizardWork {
   WizardView* view_ = nullptr;
   os::Form* window_ = nullptr;
   WindowsFunctionsView* functionsView_ = nullptr;
+  DefragView* defragView_ = nullptr;
 };
 
 }  // namespace flinkolo

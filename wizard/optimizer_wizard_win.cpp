@@ -96,6 +96,8 @@ void frmAssistentOptimizer::OnLoad() {
                                                   "Laufende Prozesse beenden.");
   windowsFunctions_.Create(*this, frames_[kPageWindowsFunctions], bodyFont_.get(),
                            [this] { logic_.subArrangeStep(); });
+  defragPages_.Create(*this, frames_[kPageDefrag], frames_[kPageDefragRunning], bodyFont_.get(),
+                      [this] { logic_.subArrangeStep(); });
   logic_.Load();
 }
 
@@ -171,7 +173,9 @@ bool frmAssistentOptimizer::PreviewKey(int keyCode) {
 }
 
 LRESULT frmAssistentOptimizer::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (LRESULT result = 0; windowsFunctions_.HandleMessage(message, wParam, lParam, result)) return result;
+  if (LRESULT result = 0; windowsFunctions_.HandleMessage(message, wParam, lParam, result) ||
+                          defragPages_.HandleMessage(message, wParam, lParam, result))
+    return result;
   switch (message) {
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) {

@@ -8,6 +8,7 @@
 #include "core/progress.h"
 #include "os/win/check_list_win.h"
 #include "os/win/form_win.h"
+#include "wizard/defrag_win.h"
 #include "wizard/optimizer_wizard.h"
 #include "wizard/windows_functions_win.h"
 #include "core/progress_page_win.h"
@@ -22,6 +23,7 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   ProgressPage& progressPage() override { return *progress_; }
   Win32ProgressPage& progressControls() { return *progress_; }
   WindowsFunctionsPageWin& windowsFunctionsPage() { return windowsFunctions_; }
+  DefragPagesWin& defragPages() { return defragPages_; }
   void Close() override;
 
   // WizardView
@@ -68,6 +70,7 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   os::win::UniqueHfont titleFont_, bodyFont_, boldFont_;
   std::unique_ptr<Win32ProgressPage> progress_;
   WindowsFunctionsPageWin windowsFunctions_;
+  DefragPagesWin defragPages_;
   CloseSource closeSource_ = CloseSource::CloseBox;
 };
 
