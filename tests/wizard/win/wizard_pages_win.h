@@ -51,6 +51,46 @@ class AnsweringUi : public os::UserInterface {
   Clock::time_point answeredAt;
 };
 
+// A task scheduler that hands every call to the real one and notes the registrations.
+class RecordingScheduler : public os::TaskScheduler {
+ public:
+  explicit RecordingScheduler(os::TaskScheduler& real) : real_(real) {}
+  struct Registration {
+    std::string folder, name;
+    os::TaskDefinition definition;
+    int flags;
+    os::TaskResult result;
+  };
+  os::TaskResult FindTask(const std::string& folder, const std::string& name) override {
+    return real_.FindTask(folder, name);
+  }
+  os::TaskResult DeleteTask(const std::string& folder, const std::string& name) override {
+    return real_.DeleteTask(folder, name);
+  }
+  os::TaskResult RegisterTask(const std::string& folder, const std::string& name,
+                              const os::TaskDefinition& definition, int flags, int logonType) override {
+    const os::TaskResult result = real_.RegisterTask(folder, name, definition, flags, logonType);
+    registrations.push_back({folder, name, definition, flags, result});
+    return result;
+  }
+  os::TaskResult ListFolders(const std::string& folder, std::vector<std::string>& subfolders) override {
+    return real_.ListFolders(folder, subfolders);
+  }
+  os::TaskResult ListTasks(const std::string& folder, std::vector<os::TaskEntry>& tasks) override {
+    return real_.ListTasks(folder, tasks);
+  }
+  os::TaskResult RegisterEnabled(const std::string& folder, const std::string& name, bool enabled, int flags,
+                                 int logonType) override {
+    return real_.RegisterEnabled(folder, name, enabled, flags, logonType);
+  }
+  bool IsServiceRunning() override { return real_.IsServiceRunning(); }
+
+  std::vector<Registration> registrations;
+
+ private:
+  os::TaskScheduler& real_;
+};
+
 // The wizard as the main window makes it: the optimization's work behind its pages.
 class WizardPages : public ::testing::Test {
  protected:
@@ -60,9 +100,11 @@ class WizardPages : public ::testing::Test {
     gblnIsNT = true;
     os::Platform ports = os::Current();
     ports.ui = &ui_;
+    ports.tasks = &tasks_;
     os::Install(ports);
     work_.Attach(wizard_.logic(), wizard_, wizard_);
     work_.AttachWindowsFunctions(wizard_.windowsFunctionsPage());
+    work_.AttachDefrag(wizard_.defragPages());
   }
   void TearDown() override {
     if (wizard_.IsLoaded()) wizard_.Close();
@@ -85,9 +127,11 @@ class WizardPages : public ::testing::Test {
       }
     return count == 1 ? visible : -count;
   }
+  DefragPagesWin& defrag() { return wizard_.defragPages(); }
 
   os::win::WindowsPlatform win_;
   AnsweringUi ui_;
+  RecordingScheduler tasks_{win_.tasks};
   RunStages stages_;
   OptimizationWork work_{stages_};
   frmAssistentOptimizer wizard_{work_};
