@@ -32,6 +32,8 @@ target_link_libraries(flinkolo_win PUBLIC flinkolo_core ${FLINKOLO_WIN_LIBS})
 add_library(flinkolo_windows STATIC
   windows/main_window_win.cpp
   wizard/optimizer_wizard_win.cpp
+  wizard/defrag_win.cpp
+  wizard/windows_functions_win.cpp
   core/progress_page_win.cpp
 )
 target_link_libraries(flinkolo_windows PUBLIC flinkolo_win)
@@ -65,6 +67,9 @@ add_executable(noversion WIN32 tests/data/fixture_main.cpp)
 add_library(strings SHARED tests/data/strings_dll.cpp tests/data/strings_dll.rc)
 set_target_properties(strings PROPERTIES PREFIX "")
 add_executable(drive tests/wine/drive.cpp)
+# Stands in for Windows' defragmenter, which Wine lacks.
+add_executable(defrag_standin tests/data/defrag_standin.cpp)
+set_target_properties(defrag_standin PROPERTIES OUTPUT_NAME defrag)
 
 add_executable(flinkolo_win_tests
   tests/engine/win/autostart_win_test.cpp
@@ -83,6 +88,8 @@ add_executable(flinkolo_win_tests
   tests/os/win/unbranded_system_files_win_test.cpp
   tests/windows/win/main_window_win_test.cpp
   tests/wizard/win/optimizer_wizard_win_test.cpp
+  tests/wizard/win/defrag_win_test.cpp
+  tests/wizard/win/windows_functions_win_test.cpp
   tests/data/program_icon.rc
 )
 target_link_libraries(flinkolo_win_tests PRIVATE flinkolo_windows flinkolo_fake GTest::gtest_main)
@@ -98,7 +105,10 @@ set_tests_properties(win.template.make PROPERTIES FIXTURES_SETUP wine TIMEOUT 40
 set_tests_properties(win.template.remove PROPERTIES FIXTURES_CLEANUP wine)
 add_test(NAME win.ports COMMAND ${WINE_TEST} --copy $<TARGET_FILE:versioned> --copy $<TARGET_FILE:nocompany>
          --copy $<TARGET_FILE:noversion> --copy $<TARGET_FILE:strings> -- $<TARGET_FILE:flinkolo_win_tests>
-         --gtest_filter=-WindowsVersion.*:WindowsProcesses.*:WindowsTasksWithoutRpc.*)
+         --gtest_filter=-WindowsVersion.*:WindowsProcesses.*:WindowsTasksWithoutRpc.*:WindowsDefrag.*)
+# The defragmentation with a stand-in defragmenter: in a prefix of its own.
+add_test(NAME win.defrag COMMAND ${WINE_TEST} --system32 $<TARGET_FILE:defrag_standin> --
+         $<TARGET_FILE:flinkolo_win_tests> --gtest_filter=WindowsDefrag.*)
 # Ending processes for real: in a prefix of its own.
 add_test(NAME win.processes COMMAND ${WINE_TEST} --copy $<TARGET_FILE:blauwal_update> --
          $<TARGET_FILE:flinkolo_win_tests> --gtest_filter=WindowsProcesses.*)
@@ -126,7 +136,7 @@ add_test(NAME win.program.quick_optimization_ending_processes
 # The program killed hard again and again while it switches services off.
 add_test(NAME win.program.kill_during_services
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/kill_during_services.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
-set(WINE_TESTS win.program.quick_optimization win.program.quick_optimization_ending_processes
+set(WINE_TESTS win.defrag win.program.quick_optimization win.program.quick_optimization_ending_processes
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp)
 set_tests_properties(${WINE_TESTS} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)

@@ -58,6 +58,8 @@ void CloseChangeLog() {
   gLogSlot = {};
 }
 
+bool ChangeLogOpenForAppending() { return gLogSlot.file != 0 && gLogSlot.append; }
+
 void AppendChangeLogEntry(const std::string& kind, const std::string& object, const std::string& field2,
                           const std::string& field3, const std::string& field4, const std::string& field5) {
   if (gLogSlot.file == 0 || !gLogSlot.append) return;

@@ -23,6 +23,8 @@ std::string ChangeLogPath();
 
 void OpenChangeLog();
 void CloseChangeLog();
+// Whether the slot holds the log open for appending, as while the optimization run records.
+bool ChangeLogOpenForAppending();
 void AppendChangeLogEntry(const std::string& kind, const std::string& object, const std::string& field2,
                           const std::string& field3, const std::string& field4, const std::string& field5);
 

@@ -32,6 +32,8 @@ class Processes {
   virtual bool IsRunning(std::uint32_t pid) = 0;
   // NetWkstaUserEnum at level 1 on the server given ("\\NAME"); empty when the call fails.
   virtual std::optional<std::vector<LoggedOnUser>> LoggedOnUsers(const std::string& server) = 0;
+  // Starts a command line as a process that shows no window; its id, 0 when it cannot be started.
+  virtual std::uint32_t StartWithoutWindow(const std::string& commandLine) = 0;
 };
 
 }  // namespace flinkolo::os

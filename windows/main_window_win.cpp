@@ -28,6 +28,8 @@ constexpr COLORREF kBarColour = RGB(0x3C, 0x8C, 0xDC);
 
 frmMain::frmMain() : Win32Form(L"PCFlinkoloMain", "%Productname%", {0, 0, 8988, 6588}) {
   work_.Attach(wizard_.logic(), wizard_, wizard_);
+  work_.AttachWindowsFunctions(wizard_.windowsFunctionsPage());
+  work_.AttachDefrag(wizard_.defragPages());
 }
 
 HWND frmMain::Label(int x, int y, int width, int height, const std::string& text, HFONT font, DWORD style) {

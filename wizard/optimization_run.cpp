@@ -173,4 +173,21 @@ void OptimizationWork::subExecuteWork() {
   }
 }
 
+void OptimizationWork::ArrangePageControls(int page) {
+  if (page == kPageWindowsFunctions && functionsView_) ArrangeWindowsFunctionButtons(*functionsView_);
+  if (page == kPageDefrag && defragView_) ArrangeDefragPage(*defragView_);
+}
+
+void OptimizationWork::subDefrag() {
+  if (defragView_) RunDefragmenter(*wizard_, *defragView_, *window_);
+}
+
+void OptimizationWork::CreateDefragTask() {
+  if (defragView_) ScheduleDefragmentation(*defragView_);
+}
+
+DefragChoice OptimizationWork::SelectedDefragChoice() {
+  return defragView_ ? defragView_->SelectedChoice() : DefragChoice::NotNow;
+}
+
 }  // namespace flinkolo

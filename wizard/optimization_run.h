@@ -5,7 +5,9 @@
 
 #include "engine/scheduled_tasks.h"
 #include "wizard/default_work.h"
+#include "wizard/defrag.h"
 #include "wizard/optimizer_wizard.h"
+#include "wizard/windows_functions.h"
 
 namespace flinkolo {
 
@@ -37,15 +39,25 @@ class OptimizationWork : public DefaultWizardWork {
   // The wizard this work belongs to; set once the wizard exists.
   void Attach(OptimizerWizard& wizard, WizardView& view, os::Form& window);
 
+  // The controls of the pages that have work behind them; set once the window exists.
+  void AttachWindowsFunctions(WindowsFunctionsView& view) { functionsView_ = &view; }
+  void AttachDefrag(DefragView& view) { defragView_ = &view; }
+
   void StartRun(bool fromEndProcessesPage) override;
   void EndProcessesOptionSelected() override;
   void subExecuteWork();
+  void ArrangePageControls(int page) override;
+  void subDefrag() override;
+  void CreateDefragTask() override;
+  DefragChoice SelectedDefragChoice() override;
 
  private:
   RunStages& stages_;
   OptimizerWizard* wizard_ = nullptr;
   WizardView* view_ = nullptr;
   os::Form* window_ = nullptr;
+  WindowsFunctionsView* functionsView_ = nullptr;
+  DefragView* defragView_ = nullptr;
 };
 
 }  // namespace flinkolo

@@ -124,7 +124,8 @@ class OptimizerWizard {
   bool mblnDefragRunning = false;
   long mlngDefragPID = 0;
   bool mblnChangesMade = false;
-  // Set while the run has closed the window; the Next handler then ends.
+  // Set while the run, or a defragmentation that switched the computer off, has closed the
+  // window; the Next handler then ends.
   bool closedByRun = false;
 
   ListSortState stepsSort;

@@ -94,6 +94,10 @@ void frmAssistentOptimizer::OnLoad() {
         "Bitte starten Sie den Computer jetzt neu, damit die Änderungen wirksam werden.", bodyFont_.get());
   progress_ = std::make_unique<Win32ProgressPage>(*this, frames_[kPageProgress], bodyFont_.get(), "Beenden: ",
                                                   "Laufende Prozesse beenden.");
+  windowsFunctions_.Create(*this, frames_[kPageWindowsFunctions], bodyFont_.get(),
+                           [this] { logic_.subArrangeStep(); });
+  defragPages_.Create(*this, frames_[kPageDefrag], frames_[kPageDefragRunning], bodyFont_.get(),
+                      [this] { logic_.subArrangeStep(); });
   logic_.Load();
 }
 
@@ -169,6 +173,9 @@ bool frmAssistentOptimizer::PreviewKey(int keyCode) {
 }
 
 LRESULT frmAssistentOptimizer::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT result = 0; windowsFunctions_.HandleMessage(message, wParam, lParam, result) ||
+                          defragPages_.HandleMessage(message, wParam, lParam, result))
+    return result;
   switch (message) {
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) {

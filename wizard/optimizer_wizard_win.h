@@ -8,7 +8,9 @@
 #include "core/progress.h"
 #include "os/win/check_list_win.h"
 #include "os/win/form_win.h"
+#include "wizard/defrag_win.h"
 #include "wizard/optimizer_wizard.h"
+#include "wizard/windows_functions_win.h"
 #include "core/progress_page_win.h"
 
 namespace flinkolo {
@@ -20,6 +22,8 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   OptimizerWizard& logic() { return logic_; }
   ProgressPage& progressPage() override { return *progress_; }
   Win32ProgressPage& progressControls() { return *progress_; }
+  WindowsFunctionsPageWin& windowsFunctionsPage() { return windowsFunctions_; }
+  DefragPagesWin& defragPages() { return defragPages_; }
   void Close() override;
 
   // WizardView
@@ -65,6 +69,8 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   std::unique_ptr<os::win::Win32CheckList> lvSteps_;
   os::win::UniqueHfont titleFont_, bodyFont_, boldFont_;
   std::unique_ptr<Win32ProgressPage> progress_;
+  WindowsFunctionsPageWin windowsFunctions_;
+  DefragPagesWin defragPages_;
   CloseSource closeSource_ = CloseSource::CloseBox;
 };
 

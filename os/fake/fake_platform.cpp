@@ -424,6 +424,12 @@ std::optional<std::vector<LoggedOnUser>> FakeProcesses::LoggedOnUsers(const std:
   return users;
 }
 
+std::uint32_t FakeProcesses::StartWithoutWindow(const std::string& commandLine) {
+  startedWithoutWindow.push_back(commandLine);
+  if (startFails) return 0;
+  return Start(commandLine.substr(0, commandLine.find(' ')));
+}
+
 // ---- tasks, shutdown ----
 
 std::string FakeTaskScheduler::PathOf(const std::string& folder, const std::string& name) {

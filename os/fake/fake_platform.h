@@ -160,6 +160,8 @@ class FakeProcesses : public Processes {
   bool Terminate(std::uint32_t pid, std::uint32_t exitCode) override;
   bool IsRunning(std::uint32_t pid) override;
   std::optional<std::vector<LoggedOnUser>> LoggedOnUsers(const std::string& server) override;
+  // Starts the program the command line names (up to its first blank), unless startFails.
+  std::uint32_t StartWithoutWindow(const std::string& commandLine) override;
 
   struct Process {
     std::uint32_t parentPid = 0;
@@ -174,6 +176,8 @@ class FakeProcesses : public Processes {
   bool snapshotFails = false;
   std::optional<std::vector<LoggedOnUser>> users;  // empty: the enumeration fails
   std::string serverAsked;
+  std::vector<std::string> startedWithoutWindow;  // every command line asked for, in order
+  bool startFails = false;                        // no program can be started
 
  private:
   std::uint32_t nextPid_ = 100;

@@ -86,6 +86,7 @@ class WinProcesses : public Processes {
   bool Terminate(std::uint32_t pid, std::uint32_t exitCode) override;
   bool IsRunning(std::uint32_t pid) override;
   std::optional<std::vector<LoggedOnUser>> LoggedOnUsers(const std::string& server) override;
+  std::uint32_t StartWithoutWindow(const std::string& commandLine) override;
 };
 
 class WinTaskScheduler : public TaskScheduler {

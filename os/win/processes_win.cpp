@@ -109,4 +109,21 @@ std::optional<std::vector<LoggedOnUser>> WinProcesses::LoggedOnUsers(const std::
   }
 }
 
+std::uint32_t WinProcesses::StartWithoutWindow(const std::string& commandLine) {
+  // CreateProcessW may write into the command line it is given.
+  std::wstring command = Widen(commandLine);
+  command.push_back(L'\0');
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_HIDE;
+  PROCESS_INFORMATION started{};
+  // A console program gets no console window either.
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                      &startup, &started))
+    return 0;
+  UniqueKernelHandle process(started.hProcess), thread(started.hThread);
+  return started.dwProcessId;
+}
+
 }  // namespace flinkolo::os::win

@@ -89,6 +89,11 @@ struct HbitmapTraits {
   static Type invalid() { return nullptr; }
   static void close(Type h) { DeleteObject(h); }
 };
+struct HbrushTraits {
+  using Type = HBRUSH;
+  static Type invalid() { return nullptr; }
+  static void close(Type h) { DeleteObject(h); }
+};
 struct HiconTraits {
   using Type = HICON;
   static Type invalid() { return nullptr; }
@@ -105,5 +110,6 @@ using UniqueHwnd = UniqueHandle<HwndTraits>;
 using UniqueHfont = UniqueHandle<HfontTraits>;
 using UniqueHicon = UniqueHandle<HiconTraits>;
 using UniqueHbitmap = UniqueHandle<HbitmapTraits>;
+using UniqueHbrush = UniqueHandle<HbrushTraits>;
 
 }  // namespace flinkolo::os::win

@@ -1,0 +1,69 @@
+#include "wizard/windows_functions.h"
+
+#include <cstdint>
+
+#include "core/settings.h"
+#include "core/texts.h"
+#include "engine/change_log.h"
+#include "engine/services.h"
+
+namespace flinkolo {
+namespace {
+
+constexpr std::int32_t kAutomatic = 2;
+constexpr std::int32_t kDisabled = 4;
+
+const WindowsFunctionServices& ServicesOf(WindowsFunction function) {
+  for (const WindowsFunctionServices& row : kWindowsFunctions)
+    if (row.function == function) return row;
+  return kWindowsFunctions.front();
+}
+
+bool IsSwitchedOff(const WindowsFunctionServices& row) {
+  return ReadRegNumber(Hive::LocalMachine, kServicesKey + std::string(row.stateService), "Start", 0) ==
+         kDisabled;
+}
+
+}  // namespace
+
+const std::array<WindowsFunctionServices, 4> kWindowsFunctions = {{
+    {WindowsFunction::Aero,
+     "cmdDeactAero",
+     "AeLookupSvc",
+     {"AeLookupSvc", "UxSms"},
+     {"UxSms", "AeLookupSvc"}},
+    {WindowsFunction::Jugendschutz, "cmdDeactJugendschutz", "WPCSvc", {"WPCSvc"}, {"WPCSvc"}},
+    {WindowsFunction::IndexedSearch, "cmdDeactIndexedSearch", "Wsearch", {"Wsearch"}, {"Wsearch"}},
+    {WindowsFunction::TimeSynchronisation,
+     "cmdDeactivateTimeSynchronisation",
+     "W32Time",
+     {"W32Time"},
+     {"W32Time"}},
+}};
+
+void ArrangeWindowsFunctionButtons(WindowsFunctionsView& view) {
+  for (const WindowsFunctionServices& row : kWindowsFunctions)
+    view.SetFunctionCaption(row.function, FormatText(IsSwitchedOff(row) ? "Aktivieren" : "Deaktivieren"));
+}
+
+void WindowsFunctionClicked(WindowsFunctionsView& view, WindowsFunction function,
+                            const std::function<void()>& arrangeStep) {
+  const WindowsFunctionServices& row = ServicesOf(function);
+  view.EnableFunctionButton(function, false);
+  view.SetBusyPointer(true);
+  if (IsSwitchedOff(row)) {
+    for (const std::string& service : row.switchedOn) ChangeServiceStart(service, kAutomatic, false);
+  } else {
+    // The page never runs beside the optimization run; should the log still be open for its
+    // appending, the run keeps it and these lines go into it.
+    const bool ownLog = !ChangeLogOpenForAppending();
+    if (ownLog) OpenChangeLog();
+    for (const std::string& service : row.switchedOff) ChangeServiceStart(service, kDisabled, false);
+    if (ownLog) CloseChangeLog();
+  }
+  if (arrangeStep) arrangeStep();
+  view.SetBusyPointer(false);
+  view.EnableFunctionButton(function, true);
+}
+
+}  // namespace flinkolo
