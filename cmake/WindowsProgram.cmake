@@ -32,6 +32,7 @@ target_link_libraries(flinkolo_win PUBLIC flinkolo_core ${FLINKOLO_WIN_LIBS})
 add_library(flinkolo_windows STATIC
   windows/main_window_win.cpp
   wizard/optimizer_wizard_win.cpp
+  restore/restore_wizard_win.cpp
   core/progress_page_win.cpp
 )
 target_link_libraries(flinkolo_windows PUBLIC flinkolo_win)
@@ -81,6 +82,7 @@ add_executable(flinkolo_win_tests
   tests/os/win/tasks_win_test.cpp
   tests/os/win/tasks_without_rpc_win_test.cpp
   tests/os/win/unbranded_system_files_win_test.cpp
+  tests/restore/win/restore_wizard_win_test.cpp
   tests/windows/win/main_window_win_test.cpp
   tests/wizard/win/optimizer_wizard_win_test.cpp
   tests/data/program_icon.rc
