@@ -1,6 +1,7 @@
 #include "restore/restore_list.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <unordered_map>
 
@@ -55,6 +56,22 @@ std::int64_t NumberValue(const std::string& text) {
 
 const std::string kNoField;
 
+// Walks a key's bytes as ToLowerText gives them: ASCII letters, and the Latin-1 letters, two
+// bytes of which the first is 0xC3, in lower case.
+template <class F>
+void ForEachLowerByte(std::string_view key, F&& take) {
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    auto c = static_cast<unsigned char>(key[i]);
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+    take(c);
+    if (c == 0xC3 && i + 1 < key.size()) {
+      auto d = static_cast<unsigned char>(key[++i]);
+      if (d >= 0x80 && d <= 0x9E && d != 0x97) d = static_cast<unsigned char>(d + 0x20);
+      take(d);
+    }
+  }
+}
+
 // The text of a new row for its line, with the publisher where the row kind has one.
 void Describe(const std::vector<std::string>& fields, LogRowKind kind, RestoreRow& row) {
   switch (kind) {
@@ -81,47 +98,113 @@ void Describe(const std::vector<std::string>& fields, LogRowKind kind, RestoreRo
   }
 }
 
-using RowsByKey = std::unordered_map<std::string, std::size_t>;  // by lower-case key
+// The rows by their keys, asked once for every line of the log: an open-addressing table of the
+// keys' hashes, each with its row and the date of its key's last line so far, so that merging a
+// line touches the table alone; the keys lie one after another in one text, and telling two keys
+// apart touches little memory. The rows get their dates once the log is read.
+class RowIndex {
+ public:
+  struct Entry {
+    std::uint64_t hash = 0;  // 0: a free slot
+    std::uint32_t row = 0;
+    std::int32_t day = 0;
+  };
 
-void ReadLogRows(std::vector<RestoreRow>& rows, RowsByKey& byKey) {
+  // The entry of the key, or null when no row has it.
+  Entry* Find(std::string_view key) {
+    const std::uint64_t hash = HashOf(key);
+    for (std::size_t at = hash & Mask();; at = (at + 1) & Mask()) {
+      Entry& slot = slots_[at];
+      if (slot.hash == 0) return nullptr;
+      if (slot.hash == hash && RowKeyEqual()(KeyOf(slot.row), key)) return &slot;
+    }
+  }
+
+  // Adds the key of the next row, whose number is the count of keys added so far.
+  void Add(std::string_view key, std::int32_t day) {
+    if ((starts_.size() + 1) * 4 > slots_.size() * 3) Grow();
+    const auto row = static_cast<std::uint32_t>(starts_.size());
+    starts_.push_back(keys_.size());
+    keys_.append(key);
+    Place({HashOf(key), row, day});
+  }
+
+  template <class F>
+  void ForEach(F&& take) const {
+    for (const Entry& slot : slots_)
+      if (slot.hash != 0) take(slot);
+  }
+
+ private:
+  static std::uint64_t HashOf(std::string_view key) { return RowKeyHash()(key) | 1; }
+  std::size_t Mask() const { return slots_.size() - 1; }
+  std::string_view KeyOf(std::uint32_t row) const {
+    const std::size_t end = row + 1 < starts_.size() ? starts_[row + 1] : keys_.size();
+    return std::string_view(keys_).substr(starts_[row], end - starts_[row]);
+  }
+  void Place(const Entry& entry) {
+    std::size_t at = entry.hash & Mask();
+    while (slots_[at].hash != 0) at = (at + 1) & Mask();
+    slots_[at] = entry;
+  }
+  void Grow() {
+    std::vector<Entry> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Entry& entry : old)
+      if (entry.hash != 0) Place(entry);
+  }
+
+  std::vector<Entry> slots_ = std::vector<Entry>(1024);  // a power of two
+  std::vector<std::size_t> starts_;                      // where each row's key begins in keys_
+  std::string keys_;
+};
+
+void ReadLogRows(std::vector<RestoreRow>& rows, RowIndex& byKey) {
   // A slot that holds the log open for appending belongs to a working run: it is left alone.
   if (!OpenChangeLogForReading()) return;
+  // The lines of one run carry one date: it is read once for all of them.
+  std::string lastDate;
+  std::int32_t lastDay = 0;  // the day of an empty date
   // Every line counts, also one that gives no row: the number is what the run finds the line by.
   for (std::int32_t line = 1; !ChangeLogAtEnd(); ++line) {
     try {
       const std::vector<std::string> fields = ReadChangeLogLine();
       const LogRowKind kind = RowKindOf(fields);
       if (kind == LogRowKind::None) continue;
-      const std::int32_t day = DayNumberOf(FieldOf(fields, 6));
-      std::string key = ToLowerText(RowKeyOf(fields, kind));
-      if (const auto known = byKey.find(key); known != byKey.end()) {
+      const std::string& date = FieldOf(fields, 6);
+      if (date != lastDate) {
+        lastDate = date;
+        lastDay = DayNumberOf(date);
+      }
+      const std::int32_t day = lastDay;
+      const std::string& key = RowKeyOf(fields, kind);
+      if (RowIndex::Entry* known = byKey.Find(key)) {
         // A key changed again: the row shows the date of its last line and keeps its first line.
-        rows[known->second].day = day;
+        known->day = day;
         continue;
       }
       RestoreRow row;
-      row.key = RowKeyOf(fields, kind);
-      row.day = day;
+      row.key = key;
       row.dated = true;
       row.line = line;
       Describe(fields, kind, row);
-      byKey.emplace(std::move(key), rows.size());
       rows.push_back(std::move(row));
+      byKey.Add(key, day);
     } catch (const std::exception&) {
       // A line that cannot be shown is left out; the next one is read.
     }
   }
   CloseChangeLog();
+  byKey.ForEach([&rows](const RowIndex::Entry& known) { rows[known.row].day = known.day; });
 }
 
-void ReadQuarantineRows(const char* folderName, std::vector<RestoreRow>& rows, RowsByKey& byKey) {
+void ReadQuarantineRows(const char* folderName, std::vector<RestoreRow>& rows, RowIndex& byKey) {
   const std::string folder = ProductDataFolder() + "\\Quarantine\\" + folderName + "\\";
   SearchHandle search = 0;
   for (std::string name = KS_FindNextFile(search, kFindFiles, folder, "*.*"); !name.empty();
        name = KS_FindNextFile(search, kFindFiles, "", "")) {
     try {
-      std::string key = ToLowerText(name);
-      if (byKey.count(key)) continue;
+      if (byKey.Find(name)) continue;
       std::string shown, publisher;
       const std::string target = GetShortcutTarget(folder + name);
       if (!target.empty())
@@ -133,8 +216,8 @@ void ReadQuarantineRows(const char* folderName, std::vector<RestoreRow>& rows, R
       row.text = FormatText("Autostart von '%1' deaktiviert", {shown});
       row.publisher = BaseNameOfPath(publisher);
       row.quarantine = folderName;
-      byKey.emplace(std::move(key), rows.size());
       rows.push_back(std::move(row));
+      byKey.Add(name, 0);
     } catch (const std::exception&) {
     }
   }
@@ -143,18 +226,61 @@ void ReadQuarantineRows(const char* folderName, std::vector<RestoreRow>& rows, R
 
 }  // namespace
 
+std::size_t RowKeyHash::operator()(std::string_view key) const {
+  // Eight bytes at a time, every ASCII byte with its lower-case bit set and every other byte as
+  // 0x80: keys that are equal without regard to case hash alike. A key is hashed for every line
+  // of the log, so this is what the list costs beyond the reading.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull, kCaseBits = 0x2020202020202020ull;
+  const auto mix = [](std::uint64_t hash, std::uint64_t word) {
+    const std::uint64_t high = word & kHighBits;
+    const std::uint64_t others = (high >> 7) * 0xFF;
+    word = ((word | kCaseBits) & ~others) | high;
+    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+    return hash ^ (hash >> 31);
+  };
+  std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ key.size();
+  std::size_t at = 0;
+  for (; at + 8 <= key.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, key.data() + at, 8);
+    hash = mix(hash, word);
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, key.data() + at, key.size() - at);
+  return static_cast<std::size_t>(mix(hash, tail));
+}
+
+bool RowKeyEqual::operator()(std::string_view a, std::string_view b) const {
+  // The case mapping keeps byte lengths; a byte 0xC3 stays itself, so both walks pair alike
+  // as long as the keys are equal.
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;
+  std::string lower;
+  lower.reserve(a.size());
+  ForEachLowerByte(a, [&lower](unsigned char c) { lower += static_cast<char>(c); });
+  std::size_t at = 0;
+  bool equal = true;
+  ForEachLowerByte(b,
+                   [&](unsigned char c) { equal = equal && static_cast<unsigned char>(lower[at++]) == c; });
+  return equal;
+}
+
 const std::string& FieldOf(const std::vector<std::string>& fields, std::size_t index) {
   return index < fields.size() ? fields[index] : kNoField;
 }
 
 LogRowKind RowKindOf(const std::vector<std::string>& fields) {
-  const std::string& kind = FieldOf(fields, 0);
-  if (kind == kLogSchTaskDeactivate) return LogRowKind::Task;
-  if (kind == kLogChangeService) return LogRowKind::Service;
-  if (kind != kLogRegDelete) return LogRowKind::None;
-  const std::string& subKind = FieldOf(fields, 4);
-  if (subKind == kSubKindAutoStartDel) return LogRowKind::AutoStart;
-  if (subKind == kSubKindDeactIEaddon) return LogRowKind::AddOn;
+  // Asked for every line of the log: compared as views, whose lengths are known beforehand.
+  static constexpr std::string_view kTask = kLogSchTaskDeactivate, kService = kLogChangeService,
+                                    kValue = kLogRegDelete, kAutoStart = kSubKindAutoStartDel,
+                                    kAddOn = kSubKindDeactIEaddon;
+  const std::string_view kind = FieldOf(fields, 0);
+  if (kind == kTask) return LogRowKind::Task;
+  if (kind == kService) return LogRowKind::Service;
+  if (kind != kValue) return LogRowKind::None;
+  const std::string_view subKind = FieldOf(fields, 4);
+  if (subKind == kAutoStart) return LogRowKind::AutoStart;
+  if (subKind == kAddOn) return LogRowKind::AddOn;
   return LogRowKind::None;
 }
 
@@ -192,7 +318,7 @@ std::string FormatDayNumber(std::int32_t day) {
 
 std::vector<RestoreRow> ReadRestoreRows() {
   std::vector<RestoreRow> rows;
-  RowsByKey byKey;
+  RowIndex byKey;
   try {
     LoadInstalledPrograms();
   } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "os/forms.h"
@@ -29,6 +30,19 @@ LogRowKind RowKindOf(const std::vector<std::string>& fields);
 // The key of a line's row: the task or service name, the deleted command line, or the add-on's
 // description. Empty for a line without a row.
 const std::string& RowKeyOf(const std::vector<std::string>& fields, LogRowKind kind);
+// Rows are found by their keys without regard to letter case, as ToLowerText maps it, and without
+// making a lower-case copy of every key that is looked up.
+struct RowKeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const;
+};
+struct RowKeyEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+template <class T>
+using RowKeyMap = std::unordered_map<std::string, T, RowKeyHash, RowKeyEqual>;
+
 // The field of that number, or an empty text when the line has fewer fields.
 const std::string& FieldOf(const std::vector<std::string>& fields, std::size_t index);
 

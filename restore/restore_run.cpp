@@ -62,18 +62,18 @@ LogLines ReadLogLines(const std::unordered_set<std::int32_t>& wanted) {
     return lines;
   }
   lines.readable = true;
-  // Rows whose deleted values are gathered, by their lower-case key.
-  std::unordered_map<std::string, std::vector<std::int32_t>> gathering;
+  // Rows whose deleted values are gathered, by their keys.
+  RowKeyMap<std::vector<std::int32_t>> gathering;
   for (std::int32_t line = 1; !ChangeLogAtEnd(); ++line) {
     YieldToWindowsIfDue();
     Fields fields = ReadChangeLogLine();
     const LogRowKind kind = RowKindOf(fields);
     if (IsValueLine(kind) && !gathering.empty()) {
-      if (const auto rows = gathering.find(ToLowerText(RowKeyOf(fields, kind))); rows != gathering.end())
+      if (const auto rows = gathering.find(std::string_view(RowKeyOf(fields, kind))); rows != gathering.end())
         for (std::int32_t row : rows->second) lines.sameKey[row].push_back(fields);
     }
     if (!wanted.count(line)) continue;
-    if (IsValueLine(kind)) gathering[ToLowerText(RowKeyOf(fields, kind))].push_back(line);
+    if (IsValueLine(kind)) gathering[RowKeyOf(fields, kind)].push_back(line);
     lines.tagged.emplace(line, std::move(fields));
   }
   return lines;

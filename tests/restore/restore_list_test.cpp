@@ -91,8 +91,18 @@ TEST_F(RestoreListTest, LinesOfOneKeyMergeIntoOneRowWithTheLaterDateAndTheFirstL
 
 TEST_F(RestoreListTest, AKeyMergesWhateverTheKindAndTheLetterCase) {
   WriteLog(TaskLine("Updater", "2011-03-15") + ServiceLine("updater", "2", "4", "2011-03-20") +
-           RunLine(kHkcuRun, "U", "UPDATER", "2011-03-21"));
-  EXPECT_EQ(Build(), (std::vector<Shown>{{{"Geplanter Task 'Updater'", "", "21.03.2011", "40623"}, "1"}}));
+           RunLine(kHkcuRun, "U", "UPDATER", "2011-03-21") + TaskLine("Übersicht", "2011-03-15") +
+           TaskLine("üBERSICHT", "2011-03-16") +
+           // Keys that differ in more than letter case stay apart, also where they hash alike.
+           TaskLine("Plan@1", "2011-03-15") + TaskLine("Plan`1", "2011-03-15") +
+           TaskLine("Plan 1", "2011-03-15"));
+  EXPECT_EQ(Build(), (std::vector<Shown>{
+                         {{"Geplanter Task 'Plan 1'", "", "15.03.2011", "40617"}, "8"},
+                         {{"Geplanter Task 'Plan@1'", "", "15.03.2011", "40617"}, "6"},
+                         {{"Geplanter Task 'Plan`1'", "", "15.03.2011", "40617"}, "7"},
+                         {{"Geplanter Task 'Updater'", "", "21.03.2011", "40623"}, "1"},
+                         {{"Geplanter Task 'Übersicht'", "", "16.03.2011", "40618"}, "4"},
+                     }));
 }
 
 TEST_F(RestoreListTest, ADateThatIsNoDateGivesDayZero) {
