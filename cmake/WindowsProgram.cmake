@@ -125,10 +125,14 @@ add_test(NAME win.program.quick_optimization
 add_test(NAME win.program.quick_optimization_ending_processes
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/quick_optimization_end_to_end.sh $<TARGET_FILE_DIR:pcflinkolo>
          ${CMAKE_SOURCE_DIR} --end-processes)
+# A quick optimization and "Alles rückgängig machen" give the machine back as it was.
+add_test(NAME win.program.restore_round_trip
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/restore_round_trip.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
 # The program killed hard again and again while it switches services off.
 add_test(NAME win.program.kill_during_services
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/kill_during_services.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
 set(WINE_TESTS win.program.quick_optimization win.program.quick_optimization_ending_processes
+    win.program.restore_round_trip
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp)
 set_tests_properties(${WINE_TESTS} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)
