@@ -30,6 +30,7 @@ LogRowKind RowKindOf(const std::vector<std::string>& fields);
 // The key of a line's row: the task or service name, the deleted command line, or the add-on's
 // description. Empty for a line without a row.
 const std::string& RowKeyOf(const std::vector<std::string>& fields, LogRowKind kind);
+
 // Rows are found by their keys without regard to letter case, as ToLowerText maps it, and without
 // making a lower-case copy of every key that is looked up.
 struct RowKeyHash {
