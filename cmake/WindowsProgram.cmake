@@ -34,6 +34,7 @@ add_library(flinkolo_windows STATIC
   wizard/optimizer_wizard_win.cpp
   wizard/defrag_win.cpp
   wizard/windows_functions_win.cpp
+  restore/restore_wizard_win.cpp
   core/progress_page_win.cpp
 )
 target_link_libraries(flinkolo_windows PUBLIC flinkolo_win)
@@ -86,6 +87,7 @@ add_executable(flinkolo_win_tests
   tests/os/win/tasks_win_test.cpp
   tests/os/win/tasks_without_rpc_win_test.cpp
   tests/os/win/unbranded_system_files_win_test.cpp
+  tests/restore/win/restore_wizard_win_test.cpp
   tests/windows/win/main_window_win_test.cpp
   tests/wizard/win/optimizer_wizard_win_test.cpp
   tests/wizard/win/defrag_win_test.cpp
@@ -133,10 +135,14 @@ add_test(NAME win.program.quick_optimization
 add_test(NAME win.program.quick_optimization_ending_processes
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/quick_optimization_end_to_end.sh $<TARGET_FILE_DIR:pcflinkolo>
          ${CMAKE_SOURCE_DIR} --end-processes)
+# A quick optimization and "Alles rückgängig machen" give the machine back as it was.
+add_test(NAME win.program.restore_round_trip
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/restore_round_trip.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
 # The program killed hard again and again while it switches services off.
 add_test(NAME win.program.kill_during_services
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/kill_during_services.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
 set(WINE_TESTS win.defrag win.program.quick_optimization win.program.quick_optimization_ending_processes
+    win.program.restore_round_trip
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp)
 set_tests_properties(${WINE_TESTS} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)

@@ -10,6 +10,7 @@ bool gblnRestartRequired = false;
 bool gblnUninstallRunning = false;
 bool gblnRestoreMode = false;
 bool gblnCancel = false;
+bool gblnWorkInProgress = false;
 os::Form* gfrmCurrentWizard = nullptr;
 os::Form* gfrmCurrentChild = nullptr;
 os::Form* gfrmMain = nullptr;
@@ -23,6 +24,7 @@ void ResetProgramState() {
   gblnUninstallRunning = false;
   gblnRestoreMode = false;
   gblnCancel = false;
+  gblnWorkInProgress = false;
   gfrmCurrentWizard = nullptr;
   gfrmCurrentChild = nullptr;
   gfrmMain = nullptr;

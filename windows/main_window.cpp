@@ -1,20 +1,22 @@
 #include "windows/main_window.h"
 
 #include "core/program.h"
+#include "core/program_state.h"
 #include "core/texts.h"
-#include "engine/change_log.h"
 #include "os/forms.h"
 #include "os/user_interface.h"
 
 namespace flinkolo {
 
-MainWindowButtons::MainWindowButtons(OptimizerWizard& wizard, os::Form& wizardWindow)
-    : wizard_(wizard), wizardWindow_(wizardWindow) {}
+MainWindowButtons::MainWindowButtons(OptimizerWizard& wizard, os::Form& wizardWindow, RestoreWizard& restore,
+                                     os::Form& restoreWindow)
+    : wizard_(wizard), wizardWindow_(wizardWindow), restore_(restore), restoreWindow_(restoreWindow) {}
 
-// While the wizard's run works the buttons do nothing: the run holds the change log open for
-// appending in its one slot, which reading it would close, and starting the step selection
-// again would change which stages of the running optimization are done.
-bool MainWindowButtons::WizardWorks() const { return wizard_.mblnWorkInProgress; }
+// While a wizard's work runs the buttons do nothing: the optimization run holds the change log
+// open for appending in its one slot, which reading it would close, and starting the step
+// selection again would change which stages of the running optimization are done; an
+// optimization started while the restore run works would log the restore's own changes.
+bool MainWindowButtons::WizardWorks() const { return wizard_.mblnWorkInProgress || gblnWorkInProgress; }
 
 void MainWindowButtons::cmdFlinkolo_Click() {
   if (WizardWorks()) return;
@@ -32,15 +34,15 @@ void MainWindowButtons::cmdStepByStep_Click() {
 
 void MainWindowButtons::cmdRestoreSettings_Click() {
   if (WizardWorks()) return;
-  // The restore wizard reads the change log into its list; with no change recorded there is
-  // nothing to show.
-  bool anything = false;
-  if (OpenChangeLogForReading()) {
-    while (!anything && !ChangeLogAtEnd()) anything = !ReadChangeLogLine().empty();
-    CloseChangeLog();
-  }
-  if (!anything)
+  // Loading the restore wizard reads the undo store into its list; with nothing to undo the
+  // window is not kept, and the next click reads the store again.
+  restoreWindow_.Load();
+  if (restore_.rows().empty()) {
     ShowMessage("Es gibt zur Zeit nichts rückgängig zu machen!", os::kMbOk | os::kMbIconInformation);
+    restoreWindow_.Close();
+    return;
+  }
+  ShowChildForm(restoreWindow_);
 }
 
 bool MainWindowButtons::KeyDown(int keyCode, int shift) {

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's three big buttons, apart from the window: the quick and the manual
-// optimization open the optimization wizard, the undo reads the change log.
+// optimization open the optimization wizard, the undo opens the restore wizard.
+#include "restore/restore_wizard.h"
 #include "wizard/optimizer_wizard.h"
 
 namespace flinkolo {
@@ -14,8 +15,9 @@ inline constexpr int kShiftMaskCtrl = 2;  // the key's shift state: 1 Shift, 2 C
 
 class MainWindowButtons {
  public:
-  // The optimization wizard's logic and its window.
-  MainWindowButtons(OptimizerWizard& wizard, os::Form& wizardWindow);
+  // The optimization wizard's logic and its window, and the restore wizard's.
+  MainWindowButtons(OptimizerWizard& wizard, os::Form& wizardWindow, RestoreWizard& restore,
+                    os::Form& restoreWindow);
 
   void cmdFlinkolo_Click();
   void cmdStepByStep_Click();
@@ -28,6 +30,8 @@ class MainWindowButtons {
 
   OptimizerWizard& wizard_;
   os::Form& wizardWindow_;
+  RestoreWizard& restore_;
+  os::Form& restoreWindow_;
 };
 
 }  // namespace flinkolo

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "os/win/form_win.h"
+#include "restore/restore_wizard_win.h"
 #include "windows/main_window.h"
 #include "wizard/optimization_run.h"
 #include "wizard/optimizer_wizard_win.h"
@@ -14,6 +15,7 @@ class frmMain : public os::win::Win32Form {
  public:
   frmMain();
   frmAssistentOptimizer& wizard() { return wizard_; }
+  frmRestore& restore() { return restore_; }
 
   MainWindowButtons& buttons() { return buttons_; }
   // The gauge refresh of the 5-second timer.
@@ -37,7 +39,8 @@ class frmMain : public os::win::Win32Form {
   RunStages stages_;
   OptimizationWork work_{stages_};
   frmAssistentOptimizer wizard_{work_};
-  MainWindowButtons buttons_{wizard_.logic(), wizard_};
+  frmRestore restore_;
+  MainWindowButtons buttons_{wizard_.logic(), wizard_, restore_.logic(), restore_};
   std::int32_t mlMaxProcesses = 0;
   HWND lblLastOptimized_ = nullptr;
   HWND sftHappyness_ = nullptr;

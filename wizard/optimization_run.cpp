@@ -76,6 +76,9 @@ void OptimizationWork::EndProcessesOptionSelected() {
 }
 
 void OptimizationWork::StartRun(bool fromEndProcessesPage) {
+  // While the restore run works the page stays: the run would take the change log from it, and
+  // the restore's changes would land in the log as changes of this run.
+  if (gblnWorkInProgress) return;
   if (fromEndProcessesPage && view_->IsEndProcessesSelected()) {
     const int answer = os::Current().ui->ShowMessageBox(
         FormatText("Nun werden alle laufenden Programme und Prozesse, ausser die wichtigsten Windows-Prozesse "
@@ -91,6 +94,7 @@ void OptimizationWork::subExecuteWork() {
   OptimizerWizard& wizard = *wizard_;
   gblnRestoreMode = false;
   wizard.mblnWorkInProgress = true;
+  gblnWorkInProgress = true;
   gblnCancel = false;
   Statement([&] { gfrmCurrentWizard = window_; });
   Statement([] { settings::WriteNumber(settings::kTunedCount, 0); });
@@ -166,6 +170,7 @@ void OptimizationWork::subExecuteWork() {
     wizard.subArrangeStep();
   });
   wizard.mblnWorkInProgress = false;
+  gblnWorkInProgress = false;
   Quietly([&] { view_->SetBusyPointer(false); });
   if (gblnCancel) {
     wizard.closedByRun = true;

@@ -8,6 +8,8 @@
 #include "engine/change_log.h"
 #include "engine/services.h"
 #include "os/fake/fake_platform.h"
+#include "restore/restore_wizard.h"
+#include "tests/restore/fake_restore_view.h"
 #include "tests/wizard/fake_wizard_view.h"
 #include "windows/main_window.h"
 #include "wizard/optimization_run.h"
@@ -60,6 +62,8 @@ class MainWindowTest : public ::testing::Test {
     platform_.processes.Start("C:\\Windows\\System32\\svchost.exe");
     form_.onLoad = [this] { wizard_.Load(); };
     form_.canClose = [this] { return wizard_.QueryUnload(CloseSource::Program); };
+    restoreForm_.onLoad = [this] { restore_.Load(); };
+    restoreForm_.canClose = [this] { return restore_.QueryUnload(); };
   }
   void TearDown() override {
     CloseChangeLog();
@@ -78,7 +82,10 @@ class MainWindowTest : public ::testing::Test {
   OptimizationWork work_{stages_};
   os::fake::FakeForm form_{"frmAssistentOptimizer"};
   OptimizerWizard wizard_{view_, work_, form_};
-  MainWindowButtons main_{wizard_, form_};
+  FakeRestoreView restoreView_;
+  os::fake::FakeForm restoreForm_{"frmRestore"};
+  RestoreWizard restore_{restoreView_, restoreForm_};
+  MainWindowButtons main_{wizard_, form_, restore_, restoreForm_};
 };
 
 const std::string kServiceLines =
@@ -174,15 +181,70 @@ TEST_F(MainWindowTest, UndoWithNothingRecordedSaysSo) {
   EXPECT_EQ(platform_.ui.shown[0].style, os::kMbOk | os::kMbIconInformation);
   EXPECT_EQ(platform_.ui.shown[0].caption, "PC Flinkolo");
   EXPECT_EQ(platform_.files.OpenFiles(), 0u);
+  // The restore window was loaded to read the store, and is not kept.
+  EXPECT_EQ(restoreView_.list.resets, 2);
+  EXPECT_FALSE(restoreForm_.loaded);
+  EXPECT_EQ(restoreForm_.showCalls, 0);
 }
 
 TEST_F(MainWindowTest, UndoAfterARunFindsItsChanges) {
+  os::fake::FakeForm mainWindow{"frmMain", {1000, 1000, 8988, 6588}};
+  gfrmMain = &mainWindow;
   main_.cmdFlinkolo_Click();
   wizard_.cmdNext_Click();
   wizard_.cmdNext_Click();
   main_.cmdRestoreSettings_Click();
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(platform_.files.OpenFiles(), 0u);
+  EXPECT_TRUE(restoreForm_.visible);
+  EXPECT_EQ(restoreForm_.owner, &mainWindow);
+  EXPECT_EQ(restoreForm_.alphas, std::vector<int>{248});
+  EXPECT_EQ(restore_.rows().size(), 3u);  // two services and the Run value
+  EXPECT_EQ(restore_.miAktStep, kRestorePageChoice);
+}
+
+TEST_F(MainWindowTest, AQuarantinedFileAloneIsSomethingToUndo) {
+  platform_.files.AddFile(ProductDataFolder() + "\\Quarantine\\CommonStartup\\Flotte.lnk");
+  main_.cmdRestoreSettings_Click();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(restoreForm_.visible);
+  EXPECT_EQ(restore_.rows().size(), 1u);
+}
+
+// While the restore run works, the main window's buttons and the optimization's start do
+// nothing: an optimization would take the log from the run, and log the run's own changes.
+TEST_F(MainWindowTest, NothingStartsWhileTheRestoreRunWorks) {
+  WriteRegNumber(Hive::LocalMachine, std::string(kServicesKey) + "TrkWks", "Start", 4);
+  platform_.files.AddFile(ChangeLogPath(), os::kAttrNormal, kServiceLines);
+  main_.cmdFlinkolo_Click();
+  wizard_.cmdNext_Click();  // page 20 of the optimization
+  main_.cmdRestoreSettings_Click();
+  ASSERT_TRUE(restoreForm_.visible);
+  restoreView_.everything = true;
+  int presses = 0;
+  platform_.clock.onDoEvents = [&] {
+    if (!restore_.mblnWorkInProgress) return;
+    ++presses;
+    main_.cmdFlinkolo_Click();
+    main_.cmdStepByStep_Click();
+    main_.cmdRestoreSettings_Click();
+    wizard_.cmdNext_Click();  // "Optimierung starten"
+  };
+  restore_.cmdNext_Click();
+  platform_.clock.onDoEvents = nullptr;
+
+  EXPECT_GT(presses, 0);
+  EXPECT_TRUE(stages_.calls.empty());
+  EXPECT_EQ(wizard_.miAktStep, kPageEndProcesses);
+  EXPECT_FALSE(wizard_.mblnManualStepMode);
+  EXPECT_EQ(restoreView_.list.resets, 1);
+  EXPECT_EQ(Log(), kServiceLines);  // the restore logged nothing, no run appended
+  EXPECT_EQ(ReadRegNumber(Hive::LocalMachine, std::string(kServicesKey) + "TrkWks", "Start", 0), 2);
+  EXPECT_EQ(restore_.miAktStep, kRestorePageFinished);
+  EXPECT_TRUE(Messages().empty());
+
+  wizard_.cmdNext_Click();  // once the restore is over, the optimization starts
+  EXPECT_EQ(stages_.calls.size(), kAllStages.size());
 }
 
 TEST_F(MainWindowTest, OnlyCtrlF5PressesTheUndo) {

@@ -1,0 +1,172 @@
+// Benchmark, run on demand: the restore list and the restore run over a change log of
+// 100,000 lines that name 10,000 objects (services, tasks, Run values and add-ons, each changed
+// by ten runs, their lines spread over the whole log), on the fake machine with a virtual clock.
+// Prints the time to build the list next to the time to read and split the log alone, and the
+// time of the run of every row next to reading the log once plus the same undo operations called
+// directly. Each pair is to stay within a factor of two; each figure is the processor time of the
+// best of seven rounds.
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "engine/change_log.h"
+#include "engine/scheduled_tasks.h"
+#include "engine/services.h"
+#include "os/fake/fake_platform.h"
+#include "restore/restore_run.h"
+#include "restore/restore_wizard.h"
+
+namespace {
+
+using namespace flinkolo;
+
+constexpr int kLines = 100000;
+constexpr int kServices = 4000, kTasks = 2000, kRunValues = 3000, kAddOns = 1000;
+constexpr int kKeys = kServices + kTasks + kRunValues + kAddOns;
+
+class ListView : public RestoreView {
+ public:
+  void ShowPage(int) override {}
+  void SetButton(RestoreButton, const RestoreButtonState&) override {}
+  void SetBusyPointer(bool) override {}
+  bool IsEverythingSelected() override { return true; }
+  os::CheckList& lvRestore() override { return list; }
+  void Focus(RestoreFocus) override {}
+  void DoTheme() override {}
+  os::fake::FakeCheckList list;
+};
+
+// The processor time of this thread: on a shared machine, the time others take is not counted.
+double Now() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+double Seconds(double since) { return Now() - since; }
+
+std::string ServiceName(int i) { return "Dienst" + std::to_string(i); }
+
+// Line n (from 0) of the log: the object n % kKeys, changed by run n / kKeys.
+std::vector<std::string> LineOf(int n) {
+  const int key = n % kKeys;
+  const std::string run = std::to_string(n / kKeys);
+  const std::string date = "2011-03-" + std::to_string(10 + n / kKeys);
+  if (key < kServices) return {kLogChangeService, ServiceName(key), key % 2 ? "2" : "3", "4", "", "", date};
+  if (key < kServices + kTasks)
+    return {kLogSchTaskDeactivate, "Aufgabe" + std::to_string(key), "1", "0", "", "", date};
+  if (key < kServices + kTasks + kRunValues)
+    return {kLogRegDelete,
+            std::string(key % 2 ? "HKCU" : "HKLM") + "\\" + kRunKeyPath,
+            "Wert" + std::to_string(key) + "_" + run,
+            "\"C:\\Program Files\\Anbieter " + std::to_string(key) + "\\tool.exe\" /tray",
+            kSubKindAutoStartDel,
+            "",
+            date};
+  return {kLogRegDelete,
+          "HKLM\\" + std::string(kExtensionsKeyPath) + "{" + std::to_string(key) + "}",
+          "Wert" + run,
+          "Daten " + run,
+          kSubKindDeactIEaddon,
+          "Add-On " + std::to_string(key),
+          date};
+}
+
+void SwitchServicesOff() {
+  for (int i = 0; i < kServices; ++i)
+    WriteRegNumber(Hive::LocalMachine, std::string(kServicesKey) + ServiceName(i), "Start", 4);
+}
+
+double ReadOnce() {
+  const double start = Now();
+  OpenChangeLogForReading();
+  int lines = 0;
+  while (!ChangeLogAtEnd()) lines += ReadChangeLogLine().size() == 7;
+  CloseChangeLog();
+  const double seconds = Seconds(start);
+  if (lines != kLines) std::printf("read %d lines instead of %d\n", lines, kLines);
+  return seconds;
+}
+
+// What the run does for its rows, called directly: each service's first value, each task once,
+// every value of every Run command line and add-on.
+double UndoOperations(const std::vector<std::vector<std::string>>& log) {
+  const double start = Now();
+  for (int key = 0; key < kKeys; ++key) {
+    const std::vector<std::string>& first = log[static_cast<std::size_t>(key)];
+    if (first[0] == kLogChangeService) {
+      ChangeServiceStart(first[1], first[2][0] - '0', false);
+    } else if (first[0] == kLogSchTaskDeactivate) {
+      if (EnableTaskEverywhere(first[1]) < 0) std::printf("task failed\n");
+    } else {
+      for (std::size_t line = static_cast<std::size_t>(key); line < log.size(); line += kKeys) {
+        const auto place = WriteBackPlaceOf(log[line]);
+        WriteRegString(place->hive, place->key, log[line][2], log[line][3]);
+      }
+    }
+  }
+  return Seconds(start);
+}
+
+}  // namespace
+
+int main() {
+  ResetProgramState();
+  os::fake::FakePlatform platform;
+  gblnIsNT = true;
+  gsGreenListByDefault = settings::kDefaultGreenList;
+  platform.system.environment = {{"ProgramFiles", "C:\\Program Files"}, {"SystemRoot", "C:\\Windows"}};
+  platform.shell.folderPaths[os::kCsidlAppData] = "C:\\Users\\Anna\\AppData\\Roaming";
+  platform.shell.folderPaths[os::kCsidlStartup] = "C:\\Users\\Anna\\Startup";
+  platform.shell.folderPaths[os::kCsidlCommonStartup] = "C:\\ProgramData\\Startup";
+  platform.files.AddFolder(ProductDataFolder());
+  for (int i = 0; i < kServices; ++i)
+    WriteRegString(Hive::LocalMachine, std::string(kServicesKey) + ServiceName(i), "DisplayName",
+                   "Dienst Nummer " + std::to_string(i));
+  std::vector<std::vector<std::string>> log;
+  std::string content;
+  for (int n = 0; n < kLines; ++n) {
+    log.push_back(LineOf(n));
+    content += FormatChangeLogLine(log.back()) + "\r\n";
+  }
+  platform.files.AddFile(ChangeLogPath(), os::kAttrNormal, content);
+
+  // The best of seven rounds each: the machine is shared, and what is measured is the work.
+  double read = 1e9, list = 1e9, operations = 1e9, run = 1e9;
+  std::size_t rows = 0;
+  for (int round = 0; round < 7; ++round) {
+    read = std::min(read, ReadOnce());
+
+    // Each round opens the window anew, as each click of the undo button does.
+    ListView view;
+    os::fake::FakeForm window("frmRestore");
+    RestoreWizard wizard(view, window);
+    double start = Now();
+    wizard.subLoadRestoreList();
+    list = std::min(list, Seconds(start));
+    rows = wizard.rows().size();
+
+    SwitchServicesOff();
+    operations = std::min(operations, UndoOperations(log));
+
+    SwitchServicesOff();
+    start = Now();
+    wizard.subExecuteWork();
+    run = std::min(run, Seconds(start));
+  }
+
+  const bool listOk = list <= 2 * read, runOk = run <= 2 * (read + operations);
+  std::printf("log: %d lines, %d objects, %zu rows in the list\n", kLines, kKeys, rows);
+  std::printf("reading and splitting the log: %.3f s\n", read);
+  std::printf("building the list:             %.3f s = %.2f x reading (%s)\n", list, list / read,
+              listOk ? "within 2 x" : "OVER 2 x");
+  std::printf("the undo operations alone:     %.3f s\n", operations);
+  std::printf("the run of every row:          %.3f s = %.2f x (reading + operations) (%s)\n", run,
+              run / (read + operations), runOk ? "within 2 x" : "OVER 2 x");
+  std::printf("messages shown: %zu\n", platform.ui.shown.size());
+  // Figures over their bound are printed as such; only a wrong outcome fails.
+  return rows == static_cast<std::size_t>(kKeys) && platform.ui.shown.empty() ? 0 : 1;
+}

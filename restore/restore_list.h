@@ -1,0 +1,66 @@
+#pragma once
+// The restore list: what of the undo store can be undone, one row per changed object. Rows of
+// the change log come first, merged by their key; the files of the two quarantine folders follow.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "os/forms.h"
+
+namespace flinkolo {
+
+inline constexpr const char* kQuarantineStartup = "Startup";
+inline constexpr const char* kQuarantineCommonStartup = "CommonStartup";
+
+struct RestoreRow {
+  std::string key;         // the changed object; no other row has it (letter case aside)
+  std::string text;        // column "Element"
+  std::string publisher;   // column "Hersteller"
+  std::int32_t day = 0;    // the date of the key's last log line, in days since 30 December 1899
+  bool dated = false;      // rows from the quarantine folders carry no date
+  std::int32_t line = 0;   // a log row's tag: the number of its key's first line, from 1
+  std::string quarantine;  // a quarantine row's tag: the folder, "CommonStartup" or "Startup"
+};
+
+// What a line of the change log gives in the list.
+enum class LogRowKind { None, Task, Service, AutoStart, AddOn };
+LogRowKind RowKindOf(const std::vector<std::string>& fields);
+// The key of a line's row: the task or service name, the deleted command line, or the add-on's
+// description. Empty for a line without a row.
+const std::string& RowKeyOf(const std::vector<std::string>& fields, LogRowKind kind);
+
+// Rows are found by their keys without regard to letter case, as ToLowerText maps it, and without
+// making a lower-case copy of every key that is looked up.
+struct RowKeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const;
+};
+struct RowKeyEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+template <class T>
+using RowKeyMap = std::unordered_map<std::string, T, RowKeyHash, RowKeyEqual>;
+
+// The field of that number, or an empty text when the line has fewer fields.
+const std::string& FieldOf(const std::vector<std::string>& fields, std::size_t index);
+
+// The day number of a date "yyyy-mm-dd" (month and day may have one digit); 0, the 30th of
+// December 1899, for a text that is no date.
+std::int32_t DayNumberOf(std::string_view text);
+// A day number as "dd.mm.yyyy".
+std::string FormatDayNumber(std::int32_t day);
+
+// Reads the installed programs, the change log and the two quarantine folders as they are now.
+// Nothing fails to the caller: what cannot be read gives no rows.
+std::vector<RestoreRow> ReadRestoreRows();
+
+// The list's four columns, the last one hidden, and what a row shows in them.
+std::vector<os::CheckList::Column> RestoreColumns();
+std::vector<std::string> CellsOf(const RestoreRow& row);
+// What a row is sorted by for a column: "Geändert" and the hidden column sort by the day number.
+std::string SortTextOf(const RestoreRow& row, int column);
+
+}  // namespace flinkolo

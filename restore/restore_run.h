@@ -1,0 +1,55 @@
+#pragma once
+// Undoing restore rows: the change log is read once for the whole run, and each row's change is
+// set back from what was read; a quarantined file is copied back into its startup folder.
+//
+// The program runs with the highest rights, while the undo store lies in the user's own folder
+// where any program of the user can change it. What the store says is therefore only written
+// back where the program itself takes things away.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "os/registry.h"
+#include "restore/restore_list.h"
+
+namespace flinkolo {
+
+// The run's error for entries of the undo store that point anywhere else.
+inline constexpr std::int32_t kErrorForeignPlace = 8028;
+// A startup folder that the shell cannot name (Visual Basic's "path not found").
+inline constexpr std::int32_t kErrorPathNotFound = 76;
+
+inline constexpr const char* kRunKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr const char* kExtensionsKeyPath = "SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\";
+
+// Where the value of a "RegDelete" line is written back: the Run key of either hive for
+// "AutoStartDel", a direct subkey of Internet Explorer's extensions key in HKLM for
+// "deactIEaddon" (keys compared without regard to case). Nothing for any other line.
+struct WriteBackPlace {
+  os::Hive hive;
+  std::string key;
+};
+std::optional<WriteBackPlace> WriteBackPlaceOf(const std::vector<std::string>& fields);
+
+// The start value a "ChangeService" line sets back: 2, 3 or 4, for a service name without a
+// backslash. Nothing for any other line.
+std::optional<std::int32_t> StartValueToRestore(const std::vector<std::string>& fields);
+
+// A file name with no path in it: no folder or drive separator, no "..".
+bool IsPlainFileName(const std::string& name);
+
+// The type a logged text value goes back with. The log keeps no type. A text that names a set
+// environment variable (%ProgramFiles%\...) only works as an expandable string, and that is the
+// type such values have: it goes back as REG_EXPAND_SZ. Every other text reads the same either
+// way and goes back as REG_SZ.
+std::uint32_t WriteBackType(const std::string& data);
+
+// Undoes the rows, in the order given, from one reading of the change log; the log stays open
+// for reading in its slot until the end, so that nothing the undo does is logged. Each failure
+// is shown as "subExecuteWork: [number] description" and the run goes on with the next operation;
+// entries that point to a foreign place are said once per run.
+void UndoRows(const std::vector<RestoreRow>& rows, const std::vector<std::size_t>& order);
+
+}  // namespace flinkolo

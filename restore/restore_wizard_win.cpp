@@ -1,0 +1,188 @@
+#include "restore/restore_wizard_win.h"
+
+#include <commctrl.h>
+
+#include "core/file_system.h"
+#include "core/program.h"
+#include "core/texts.h"
+#include "os/win/pictures_win.h"
+#include "os/win/text_win.h"
+
+namespace flinkolo {
+namespace {
+constexpr int kPanelLeft = 960, kPanelWidth = 7335, kPanelHeight = 4335;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+}  // namespace
+
+frmRestore::frmRestore()
+    : Win32Form(L"PCFlinkoloRestore", "%Productname%", {0, 0, 8388, 4944}), logic_(*this, *this) {}
+
+HWND frmRestore::Label(HWND parent, int x, int y, int width, int height, const std::string& text,
+                       HFONT font) const {
+  return CreateControl(parent, L"STATIC", FormatText(text), WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                       {x, y, width, height}, 0, font);
+}
+
+void frmRestore::OnLoad() {
+  const HWND window = hwnd();
+  titleFont_ = os::win::MakeFont(window, L"Tahoma", 15.6, false);
+  bodyFont_ = os::win::MakeFont(window, L"Tahoma", 12, false);
+  boldFont_ = os::win::MakeFont(window, L"Tahoma", 12, true);
+  // The design's 8388 x 4944 twips are taken as the client area, as in the optimization wizard:
+  // as the outer size, the caption bar would leave no room for the button row.
+  RECT frame{0, 0, TwipsToPixels(8388), TwipsToPixels(4944)};
+  AdjustWindowRectEx(&frame, FrameStyle(), FALSE, 0);
+  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  os::win::SetWindowIcons(window, "AAA", false);
+
+  // The picture holder stays hidden until the decoration gives it its picture.
+  sftIcon_ = CreateControl(window, L"STATIC", "", SS_BITMAP, {120, 120, 615, 735});
+  const auto makeButton = [&](int id, int x, int width, const char* caption) {
+    return CreateControl(window, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                         {x, 4440, width, 375}, id);
+  };
+  cmdInfo_ = makeButton(kIdInfo, 120, 615, "?");
+  buttons_[static_cast<int>(RestoreButton::Close)] = makeButton(kIdClose, 960, 1695, "Schliessen");
+  buttons_[static_cast<int>(RestoreButton::Back)] = makeButton(kIdBack, 3240, 2055, "<< Zurück");
+  buttons_[static_cast<int>(RestoreButton::Next)] = makeButton(kIdNext, 5400, 2895, ">> Weiter");
+
+  for (int page : kRestorePages) {
+    const HWND panel = os::win::CreatePanel(window, TwipsToPixels(kPanelLeft), 0, TwipsToPixels(kPanelWidth),
+                                            TwipsToPixels(kPanelHeight), kWhite);
+    frames_[page] = panel;
+    Label(panel, 0, 120, 7245, 480, RestorePageTitle(page), titleFont_.get());
+  }
+
+  Label(frames_[kRestorePageChoice], 0, 1080, 7215, 375, "Wählen Sie:", boldFont_.get());
+  const HWND options =
+      os::win::CreatePanel(frames_[kRestorePageChoice], TwipsToPixels(240), TwipsToPixels(1680),
+                           TwipsToPixels(6975), TwipsToPixels(1335), kWhite);
+  ShowWindow(options, SW_SHOW);
+  optRestoreSome_ = CreateControl(options, L"BUTTON", "Einzelne Änderungen rückgängig machen (empfohlen)",
+                                  WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, {0, 0, 6975, 375},
+                                  kIdRestoreSome, bodyFont_.get());
+  optRestoreEverything_ = CreateControl(options, L"BUTTON", "Alles rückgängig machen",
+                                        WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON, {0, 390, 6975, 495},
+                                        kIdRestoreEverything, bodyFont_.get());
+  SendMessageW(optRestoreSome_, BM_SETCHECK, BST_CHECKED, 0);
+
+  Label(frames_[kRestorePageList], 0, 720, 7215, 375,
+        "Wählen sie aus, was Sie rückgängig machen wollen:", bodyFont_.get());
+  lvRestore_ = std::make_unique<os::win::Win32CheckList>(
+      *this, frames_[kRestorePageList], os::TwipRect{0, 1200, 7335, 3135}, kIdList, bodyFont_.get());
+  progress_ =
+      std::make_unique<Win32ProgressPage>(*this, frames_[kRestorePageProgress], bodyFont_.get(), "", "");
+  Label(frames_[kRestorePageFinished], 0, 960, 7335, 855,
+        "Bitte starten Sie den Computer jetzt neu, damit die Änderungen wirksam werden.", bodyFont_.get());
+  logic_.Load();
+}
+
+void frmRestore::DoTheme() {
+  // The pictures that lie in the program's pictures folder; a missing one leaves its place as it is.
+  const std::string pictures = AddBackslash(ProgramFolder()) + "pictures\\";
+  icon_ = os::win::LoadPicture(pictures + "restore.png", kWhite);
+  if (icon_) {
+    SendMessageW(sftIcon_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(icon_.get()));
+    ShowWindow(sftIcon_, SW_SHOW);
+  }
+  helpPicture_ = os::win::LoadPicture(pictures + "balloonhelp.png", GetSysColor(COLOR_BTNFACE));
+  if (helpPicture_) {
+    SetWindowLongPtrW(cmdInfo_, GWL_STYLE, GetWindowLongPtrW(cmdInfo_, GWL_STYLE) | BS_BITMAP);
+    SendMessageW(cmdInfo_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(helpPicture_.get()));
+  }
+}
+
+HWND frmRestore::frameStep(int page) const {
+  const auto frame = frames_.find(page);
+  return frame == frames_.end() ? nullptr : frame->second;
+}
+
+void frmRestore::ShowPage(int page) {
+  for (const auto& [number, panel] : frames_)
+    if (number != page) ShowWindow(panel, SW_HIDE);
+  if (const HWND panel = frameStep(page)) {
+    SetWindowPos(panel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ShowWindow(panel, SW_SHOW);
+  }
+}
+
+void frmRestore::SetButton(RestoreButton which, const RestoreButtonState& state) {
+  const HWND b = button(which);
+  SetWindowTextW(b, os::win::Widen(state.caption).c_str());
+  EnableWindow(b, state.enabled);
+}
+
+void frmRestore::SetBusyPointer(bool busy) { SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW)); }
+
+bool frmRestore::IsEverythingSelected() {
+  return SendMessageW(optRestoreEverything_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void frmRestore::Focus(RestoreFocus control) {
+  switch (control) {
+    case RestoreFocus::RestoreSomeOption:
+      SetFocus(optRestoreSome_);
+      break;
+    case RestoreFocus::List:
+      SetFocus(lvRestore_->hwnd());
+      break;
+    case RestoreFocus::NextButton:
+      SetFocus(button(RestoreButton::Next));
+      break;
+  }
+}
+
+bool frmRestore::OnQueryClose() { return logic_.QueryUnload(); }
+
+bool frmRestore::PreviewKey(int keyCode) {
+  logic_.KeyDown(keyCode);
+  return keyCode == VK_F1;
+}
+
+LRESULT frmRestore::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) {
+        switch (LOWORD(wParam)) {
+          case kIdNext:
+            logic_.cmdNext_Click();
+            return 0;
+          case kIdBack:
+            logic_.cmdBack_Click();
+            return 0;
+          case kIdInfo:
+            logic_.cmdInfo_Click();
+            return 0;
+          case kIdClose:
+            SendMessageW(window, WM_CLOSE, 0, 0);
+            return 0;
+          default:
+            break;
+        }
+      }
+      break;
+    case WM_NOTIFY: {
+      const int column = lvRestore_ ? lvRestore_->HandleNotify(*reinterpret_cast<const NMHDR*>(lParam)) : -1;
+      if (column >= 0) {
+        logic_.ColumnClick(column);
+        return 0;
+      }
+      break;
+    }
+    case WM_CTLCOLORSTATIC:
+      SetBkColor(reinterpret_cast<HDC>(wParam), kWhite);
+      return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    case WM_ERASEBKGND: {
+      RECT r{};
+      GetClientRect(window, &r);
+      FillRect(reinterpret_cast<HDC>(wParam), &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      return 1;
+    }
+    default:
+      break;
+  }
+  return Win32Form::OnMessage(window, message, wParam, lParam);
+}
+
+}  // namespace flinkolo

@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "restore/restore_run.h"
+#include "restore/restore_wizard.h"
+#include "tests/restore/fake_restore_view.h"
+#include "tests/restore/restore_fixture.h"
+
+namespace flinkolo {
+namespace {
+
+const std::string kRefused =
+    "subExecuteWork: [8028] Das Änderungsprotokoll oder die Quarantäne enthält Einträge, die auf fremde "
+    "Stellen "
+    "zeigen. Sie werden nicht rückgängig gemacht.";
+
+class RestoreRunTest : public RestoreFixture {
+ protected:
+  void SetUp() override {
+    RestoreFixture::SetUp();
+    form_.onLoad = [this] { wizard_.Load(); };
+    form_.canClose = [this] { return wizard_.QueryUnload(); };
+  }
+  // Opens the window (the list is built) and undoes everything.
+  void UndoEverything() {
+    form_.Load();
+    view_.everything = true;
+    wizard_.cmdNext_Click();
+  }
+  // Ticks the rows with these keys on page 20 and undoes them.
+  void UndoRows(const std::vector<std::string>& keys) {
+    form_.Load();
+    wizard_.cmdNext_Click();
+    for (std::size_t row = 0; row < wizard_.rows().size(); ++row)
+      if (std::count(keys.begin(), keys.end(), wizard_.rows()[row].key)) view_.list.SetChecked(row, true);
+    wizard_.cmdNext_Click();
+  }
+  std::optional<os::RegValue> Value(Hive hive, const std::string& key, const std::string& name) {
+    return platform_.registry.QueryValue(hive, key, name);
+  }
+  static os::RegValue Sz(const std::string& text) { return {os::kRegSz, text}; }
+  static os::RegValue ExpandSz(const std::string& text) { return {os::kRegExpandSz, text}; }
+  std::string QuarantinePath(const std::string& folder, const std::string& name) {
+    return ProductDataFolder() + "\\Quarantine\\" + folder + "\\" + name;
+  }
+
+  FakeRestoreView view_;
+  os::fake::FakeForm form_{"frmRestore"};
+  RestoreWizard wizard_{view_, form_};
+};
+
+TEST_F(RestoreRunTest, EverythingUndoesEveryRowAlsoOnesUntickedBeforeAndLogsNothing) {
+  Service("TrkWks", 4);
+  Service("WerSvc", 4);
+  os::TaskDefinition off;
+  off.settings.enabled = false;
+  off.triggers.push_back({os::kTriggerLogon, "", ""});
+  platform_.tasks.AddTask("\\", "Updater", off);
+  platform_.tasks.AddTask("\\Vendor\\Sub", "Updater", off);
+  const std::string log = ServiceLine("TrkWks", "2", "4") + ServiceLine("WerSvc", "3", "4") +
+                          TaskLine("Updater") +
+                          RunLine(kHkcuRun, "Blauwal", "C:\\Blauwal\\update.exe /tray") +
+                          AddOnLine("{AB12}", "ButtonText", "Recherche", "Recherche-Leiste");
+  WriteLog(log);
+  Quarantine(kQuarantineStartup, "Flotte.lnk", "Verweis auf Flotte");
+  Quarantine(kQuarantineCommonStartup, "Alle.lnk", "Verweis für alle");
+
+  form_.Load();
+  wizard_.cmdNext_Click();  // single changes: page 20
+  ASSERT_EQ(wizard_.miAktStep, kRestorePageList);
+  for (std::size_t row = 0; row < wizard_.rows().size(); ++row) view_.list.SetChecked(row, true);
+  for (std::size_t row = 0; row < wizard_.rows().size(); ++row) view_.list.SetChecked(row, false);
+  wizard_.cmdBack_Click();
+  view_.everything = true;
+  wizard_.cmdNext_Click();
+
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(wizard_.miAktStep, kRestorePageFinished);
+  EXPECT_EQ(view_.list.checked.size(), 7u);
+  EXPECT_EQ(StartOf("TrkWks"), 2);
+  EXPECT_EQ(StartOf("WerSvc"), 3);
+  EXPECT_TRUE(platform_.tasks.tasks.at("\\Updater").definition.settings.enabled);
+  EXPECT_TRUE(platform_.tasks.tasks.at("\\Vendor\\Sub\\Updater").definition.settings.enabled);
+  EXPECT_EQ(Value(Hive::CurrentUser, kRun, "Blauwal"), Sz("C:\\Blauwal\\update.exe /tray"));
+  EXPECT_EQ(Value(Hive::LocalMachine, std::string(kExtensions) + "{AB12}", "ButtonText"), Sz("Recherche"));
+  // The quarantined files are copied back and stay where they are.
+  EXPECT_EQ(platform_.files.Content(std::string(kStartup) + "\\Flotte.lnk"), "Verweis auf Flotte");
+  EXPECT_EQ(platform_.files.Content(std::string(kCommonStartup) + "\\Alle.lnk"), "Verweis für alle");
+  EXPECT_TRUE(platform_.files.Exists(QuarantinePath(kQuarantineStartup, "Flotte.lnk")));
+  EXPECT_TRUE(platform_.files.Exists(QuarantinePath(kQuarantineCommonStartup, "Alle.lnk")));
+  // The log stays as it was, closed; the undo store still lists everything.
+  EXPECT_EQ(LogContent(), log);
+  EXPECT_EQ(platform_.files.OpenFiles(), 0u);
+  EXPECT_EQ(ReadRestoreRows().size(), 7u);
+  EXPECT_FALSE(gblnRestoreMode);
+  EXPECT_FALSE(gblnWorkInProgress);
+  EXPECT_FALSE(wizard_.mblnWorkInProgress);
+}
+
+TEST_F(RestoreRunTest, OnlyTheTickedRowsAreUndone) {
+  Service("TrkWks", 4);
+  Service("WerSvc", 4);
+  WriteLog(ServiceLine("TrkWks", "2", "4") + ServiceLine("WerSvc", "3", "4"));
+  UndoRows({"WerSvc"});
+  EXPECT_EQ(StartOf("TrkWks"), 4);
+  EXPECT_EQ(StartOf("WerSvc"), 3);
+}
+
+TEST_F(RestoreRunTest, AServiceChangedByTwoRunsGetsTheValueFromBeforeTheFirst) {
+  Service("TrkWks", 4);
+  WriteLog(ServiceLine("TrkWks", "2", "4", "2011-03-15") + ServiceLine("TrkWks", "3", "4", "2011-04-02"));
+  UndoEverything();
+  EXPECT_EQ(StartOf("TrkWks"), 2);
+}
+
+TEST_F(RestoreRunTest, AnAddOnGetsEveryValueBackAndACommandLineBothItsRunValues) {
+  const std::string addOn = std::string(kExtensions) + "{AB12}";
+  WriteLog(AddOnLine("{AB12}", "ButtonText", "Recherche", "Recherche-Leiste") +
+           RunLine(kHkcuRun, "Blauwal", "C:\\Blauwal\\update.exe") +
+           AddOnLine("{AB12}", "Icon", "C:\\Recherche\\r.ico", "Recherche-Leiste") +
+           RunLine(kHklmRun, "Blauwal Dienst", "C:\\Blauwal\\update.exe") +
+           AddOnLine("{AB12}", "Exec", "C:\\Recherche\\r.exe", "Recherche-Leiste"));
+  UndoRows({"Recherche-Leiste", "C:\\Blauwal\\update.exe"});
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Value(Hive::LocalMachine, addOn, "ButtonText"), Sz("Recherche"));
+  EXPECT_EQ(Value(Hive::LocalMachine, addOn, "Icon"), Sz("C:\\Recherche\\r.ico"));
+  EXPECT_EQ(Value(Hive::LocalMachine, addOn, "Exec"), Sz("C:\\Recherche\\r.exe"));
+  EXPECT_EQ(Value(Hive::CurrentUser, kRun, "Blauwal"), Sz("C:\\Blauwal\\update.exe"));
+  EXPECT_EQ(Value(Hive::LocalMachine, kRun, "Blauwal Dienst"), Sz("C:\\Blauwal\\update.exe"));
+}
+
+TEST_F(RestoreRunTest, AValueThatNamesAnEnvironmentVariableComesBackExpandable) {
+  WriteLog(RunLine(kHklmRun, "Sonne", "%ProgramFiles%\\Sonnenschein Media\\SunHelper.exe /min") +
+           RunLine(kHklmRun, "Plain", "C:\\Tools\\plain.exe") +
+           RunLine(kHklmRun, "Percent", "C:\\Tools\\fortschritt.exe 50% 60%") +
+           RunLine(kHklmRun, "Unset", "%NirgendsGesetzt%\\tool.exe"));
+  UndoEverything();
+  EXPECT_EQ(Value(Hive::LocalMachine, kRun, "Sonne"),
+            ExpandSz("%ProgramFiles%\\Sonnenschein Media\\SunHelper.exe /min"));
+  EXPECT_EQ(Value(Hive::LocalMachine, kRun, "Plain"), Sz("C:\\Tools\\plain.exe"));
+  EXPECT_EQ(Value(Hive::LocalMachine, kRun, "Percent"), Sz("C:\\Tools\\fortschritt.exe 50% 60%"));
+  EXPECT_EQ(Value(Hive::LocalMachine, kRun, "Unset"), Sz("%NirgendsGesetzt%\\tool.exe"));
+}
+
+TEST_F(RestoreRunTest, AQuarantinedFileRemovedMeanwhileGivesOneMessageAndTheRunGoesOn) {
+  Quarantine(kQuarantineStartup, "A.lnk");
+  Quarantine(kQuarantineStartup, "B.lnk");
+  Service("TrkWks", 4);
+  WriteLog(ServiceLine("TrkWks", "2", "4"));
+  form_.Load();
+  platform_.files.DeleteFileAt(os::FileApi::Wide, QuarantinePath(kQuarantineStartup, "A.lnk"));
+  platform_.system.lastError = 2;
+  view_.everything = true;
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"subExecuteWork: [2] Fehler 2"});
+  EXPECT_EQ(platform_.ui.shown[0].style, os::kMbOk | os::kMbIconStop);
+  EXPECT_EQ(platform_.ui.shown[0].caption, "PC Flinkolo");
+  EXPECT_TRUE(platform_.files.Exists(std::string(kStartup) + "\\B.lnk"));
+  EXPECT_EQ(StartOf("TrkWks"), 2);
+  EXPECT_EQ(wizard_.miAktStep, kRestorePageFinished);
+}
+
+TEST_F(RestoreRunTest, AStoreEmptiedMeanwhileSaysSoForEachRowOfTheLog) {
+  Service("TrkWks", 4);
+  WriteLog(ServiceLine("TrkWks", "2", "4") + TaskLine("Updater"));
+  Quarantine(kQuarantineStartup, "A.lnk");
+  form_.Load();
+  platform_.files.DeleteFileAt(os::FileApi::Wide, ChangeLogPath());
+  platform_.system.lastError = 2;
+  view_.everything = true;
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"subExecuteWork: [2] Fehler 2", "subExecuteWork: [2] Fehler 2"}));
+  EXPECT_EQ(StartOf("TrkWks"), 4);
+  EXPECT_TRUE(platform_.files.Exists(std::string(kStartup) + "\\A.lnk"));
+}
+
+TEST_F(RestoreRunTest, AShorterLogUndoesNothingForRowsBeyondItsEnd) {
+  Service("TrkWks", 4);
+  Service("WerSvc", 4);
+  WriteLog(ServiceLine("TrkWks", "2", "4") + ServiceLine("WerSvc", "3", "4"));
+  form_.Load();
+  WriteLog(ServiceLine("TrkWks", "2", "4"));  // the store was emptied and one change logged anew
+  view_.everything = true;
+  wizard_.cmdNext_Click();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(StartOf("TrkWks"), 2);
+  EXPECT_EQ(StartOf("WerSvc"), 4);
+}
+
+TEST_F(RestoreRunTest, ATaskTheSchedulerCannotReachIsShownAndTheRunGoesOn) {
+  Service("TrkWks", 4);
+  WriteLog(TaskLine("Updater") + ServiceLine("TrkWks", "2", "4"));
+  platform_.tasks.unavailable = static_cast<os::TaskResult>(0x80070005u);
+  UndoEverything();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"subExecuteWork: [-2147024891] Fehler 2147942405"});
+  EXPECT_EQ(StartOf("TrkWks"), 2);
+}
+
+TEST_F(RestoreRunTest, UndoingARowTwiceRepeatsTheSameUndo) {
+  Service("WerSvc", 4);
+  WriteLog(ServiceLine("WerSvc", "3", "4") + RunLine(kHkcuRun, "Blauwal", "C:\\Blauwal\\update.exe"));
+  // A shortcut that was read-only in the startup folder keeps that in quarantine and when copied back.
+  platform_.files.AddFile(QuarantinePath(kQuarantineStartup, "Fest.lnk"), os::kAttrReadOnly, "fest");
+  UndoEverything();
+  ASSERT_TRUE(Messages().empty());
+  EXPECT_EQ(platform_.clock.nowMs, 1000u);  // WerSvc back to manual shows its line once
+  WriteRegString(Hive::CurrentUser, kRun, "Blauwal", "geändert");
+  platform_.files.AddFile(std::string(kStartup) + "\\Fest.lnk", os::kAttrReadOnly, "geändert");
+
+  wizard_.subExecuteWork();  // the same rows again
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(StartOf("WerSvc"), 3);
+  EXPECT_EQ(platform_.clock.nowMs, 1000u);  // already at its old value: nothing to show
+  EXPECT_EQ(Value(Hive::CurrentUser, kRun, "Blauwal"), Sz("C:\\Blauwal\\update.exe"));
+  EXPECT_EQ(platform_.files.Content(std::string(kStartup) + "\\Fest.lnk"), "fest");
+  EXPECT_EQ(wizard_.miAktStep, kRestorePageFinished);
+}
+
+TEST_F(RestoreRunTest, ALongLogIsReadOnceWithoutPausesAndWindowEventsRunEvery10Ms) {
+  std::string log;
+  for (int i = 0; i < 3000; ++i) log += TaskLine("Füller " + std::to_string(i));
+  for (int i = 0; i < 200; ++i)
+    log += RunLine(kHkcuRun, "V" + std::to_string(i), "C:\\p" + std::to_string(i) + ".exe");
+  WriteLog(log);
+  form_.Load();
+  // Each write takes 4 ms; the reading itself takes no time on this machine.
+  platform_.registry.afterChange = [&] { platform_.clock.nowMs += 4; };
+  std::vector<std::uint64_t> events;
+  platform_.clock.onDoEvents = [&] { events.push_back(platform_.clock.nowMs); };
+  const std::uint64_t start = platform_.clock.nowMs;
+  wizard_.cmdNext_Click();  // page 20
+  // Only the values are undone: the filler lines' tasks are passed over.
+  for (std::size_t row = 0; row < wizard_.rows().size(); ++row)
+    if (wizard_.rows()[row].line > 3000) view_.list.SetChecked(row, true);
+  wizard_.cmdNext_Click();  // the run
+
+  EXPECT_EQ(platform_.clock.nowMs - start, 200u * 4u);  // no pause per passed line
+  ASSERT_FALSE(events.empty());
+  for (std::size_t i = 1; i < events.size(); ++i) EXPECT_LE(events[i] - events[i - 1], 10u + 4u) << i;
+  EXPECT_LE(platform_.clock.nowMs - events.back(), 10u + 4u);
+  EXPECT_EQ(Value(Hive::CurrentUser, kRun, "V199"), Sz("C:\\p199.exe"));
+}
+
+// ---- the safe form: a changed store writes nowhere the program does not write itself ----
+
+struct TamperCase {
+  const char* name;
+  std::string line;
+};
+void PrintTo(const TamperCase& c, std::ostream* out) { *out << c.name; }
+
+class TamperedLine : public RestoreRunTest, public ::testing::WithParamInterface<TamperCase> {};
+
+// The tampered line undoes nothing, is said once, and the good line after it is still undone.
+TEST_P(TamperedLine, UndoesNothingAndSaysSoOnce) {
+  Service("Tcpip", 4);
+  Service("TrkWks", 4);
+  const std::string good = ServiceLine("TrkWks", "2", "4");
+  WriteLog(GetParam().line + GetParam().line + good);
+  os::fake::FakeRegistry before = platform_.registry;
+  UndoEverything();
+  EXPECT_EQ(Messages(), std::vector<std::string>{kRefused});
+  EXPECT_EQ(StartOf("TrkWks"), 2);
+  WriteRegNumber(Hive::LocalMachine, std::string(kServicesKey) + "TrkWks", "Start", 4);
+  // Every key and value as before: compared through what the program itself could see.
+  for (const auto& [hive, key, name] : std::vector<std::tuple<Hive, std::string, std::string>>{
+           {Hive::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "Böse"},
+           {Hive::LocalMachine, "SOFTWARE\\Classes\\exefile\\shell\\open\\command", ""},
+           {Hive::ClassesRoot, kRun, "Böse"},
+           {Hive::CurrentUser, std::string(kExtensions) + "{AB12}", "Exec"},
+           {Hive::LocalMachine, kExtensions, "Exec"},
+           {Hive::LocalMachine, std::string(kExtensions) + "{AB12}\\Sub", "Exec"},
+           {Hive::LocalMachine, kRun + std::string("\\Sub"), "Böse"},
+           {Hive::LocalMachine, "SYSTEM\\CurrentControlSet\\Services", "Start"},
+           {Hive::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\Tcpip", "Start"},
+       })
+    EXPECT_EQ(platform_.registry.QueryValue(hive, key, name), before.QueryValue(hive, key, name)) << key;
+  EXPECT_EQ(platform_.registry.SubkeyNames(Hive::LocalMachine, kExtensions),
+            before.SubkeyNames(Hive::LocalMachine, kExtensions));
+}
+
+const std::string kEvil = "C:\\Users\\Anna\\boese.exe";
+INSTANTIATE_TEST_SUITE_P(
+    Restore, TamperedLine,
+    ::testing::Values(
+        TamperCase{"RunValueIntoRunOnce",
+                   RestoreFixture::RunLine("HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+                                           "Böse", kEvil)},
+        TamperCase{
+            "RunValueIntoAnotherKey",
+            RestoreFixture::RunLine("HKLM\\SOFTWARE\\Classes\\exefile\\shell\\open\\command", "", kEvil)},
+        TamperCase{"RunValueUnderAnotherHive",
+                   RestoreFixture::RunLine("HKCR\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Böse",
+                                           kEvil)},
+        TamperCase{"RunValueBelowTheRunKey",
+                   RestoreFixture::RunLine("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Sub",
+                                           "Böse", kEvil)},
+        TamperCase{
+            "RunValueWithoutBackslashAfterTheHive",
+            RestoreFixture::RunLine("HKLMSoftware\\Microsoft\\Windows\\CurrentVersion\\Run", "Böse", kEvil)},
+        TamperCase{"AddOnUnderTheCurrentUser",
+                   RestoreFixture::Line({kLogRegDelete,
+                                         "HKCU\\SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\{AB12}",
+                                         "Exec", kEvil, kSubKindDeactIEaddon, "Add-On", "2011-03-15"})},
+        TamperCase{
+            "AddOnIntoTheExtensionsKeyItself",
+            RestoreFixture::Line({kLogRegDelete, "HKLM\\SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\",
+                                  "Exec", kEvil, kSubKindDeactIEaddon, "Add-On", "2011-03-15"})},
+        TamperCase{
+            "AddOnIntoASubkeyOfAnAddOn",
+            RestoreFixture::Line({kLogRegDelete,
+                                  "HKLM\\SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\{AB12}\\Sub",
+                                  "Exec", kEvil, kSubKindDeactIEaddon, "Add-On", "2011-03-15"})},
+        TamperCase{
+            "AddOnNameEndedByANul",
+            RestoreFixture::Line({kLogRegDelete,
+                                  std::string("HKLM\\SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\") +
+                                      std::string(1, '\0') + "x",
+                                  "Exec", kEvil, kSubKindDeactIEaddon, "Add-On", "2011-03-15"})},
+        TamperCase{"AddOnIntoTheRunKey",
+                   RestoreFixture::Line({kLogRegDelete, RestoreFixture::kHklmRun, "Böse", kEvil,
+                                         kSubKindDeactIEaddon, "Add-On", "2011-03-15"})},
+        TamperCase{"ServicePathWithBackslashes",
+                   RestoreFixture::ServiceLine("Tcpip\\..\\..\\Tcpip", "2", "4")},
+        TamperCase{"ServiceWithoutName", RestoreFixture::ServiceLine("", "2", "4")},
+        TamperCase{"ServiceNameEndedByANul",
+                   RestoreFixture::ServiceLine(std::string("\0Tcpip", 6), "2", "4")},
+        TamperCase{"ServiceStartOfBootDrivers", RestoreFixture::ServiceLine("Tcpip", "0", "4")},
+        TamperCase{"ServiceStartOfSystemDrivers", RestoreFixture::ServiceLine("Tcpip", "1", "4")},
+        TamperCase{"ServiceStartBeyondDisabled", RestoreFixture::ServiceLine("Tcpip", "5", "4")},
+        TamperCase{"ServiceStartWithMore", RestoreFixture::ServiceLine("Tcpip", "2 ", "4")},
+        TamperCase{"ServiceStartNegative", RestoreFixture::ServiceLine("Tcpip", "-2", "4")}),
+    [](const ::testing::TestParamInfo<TamperCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RestoreRunTest, AQuarantineNameWithAPathIsNotCopied) {
+  Quarantine(kQuarantineStartup, "a..b.lnk");
+  Quarantine(kQuarantineStartup, "c/d.lnk");
+  Quarantine(kQuarantineStartup, "gut.lnk");
+  UndoEverything();
+  EXPECT_EQ(Messages(), std::vector<std::string>{kRefused});
+  EXPECT_FALSE(platform_.files.Exists(std::string(kStartup) + "\\a..b.lnk"));
+  EXPECT_FALSE(platform_.files.Exists(std::string(kStartup) + "\\c/d.lnk"));
+  EXPECT_TRUE(platform_.files.Exists(std::string(kStartup) + "\\gut.lnk"));
+}
+
+TEST_F(RestoreRunTest, AnAddOnRowWithOneForeignLineStillGetsItsOwnValues) {
+  const std::string addOn = std::string(kExtensions) + "{AB12}";
+  WriteLog(AddOnLine("{AB12}", "ButtonText", "Recherche", "Recherche-Leiste") +
+           Line({kLogRegDelete, "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "Exec", kEvil,
+                 kSubKindDeactIEaddon, "Recherche-Leiste", "2011-03-15"}) +
+           AddOnLine("{AB12}", "Icon", "C:\\r.ico", "Recherche-Leiste"));
+  UndoEverything();
+  EXPECT_EQ(Messages(), std::vector<std::string>{kRefused});
+  EXPECT_EQ(Value(Hive::LocalMachine, addOn, "ButtonText"), Sz("Recherche"));
+  EXPECT_EQ(Value(Hive::LocalMachine, addOn, "Icon"), Sz("C:\\r.ico"));
+  EXPECT_FALSE(Value(Hive::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "Exec"));
+}
+
+TEST(RestoreSafeForm, WhatGoesBackAndWhere) {
+  const auto place = [](const std::string& object, const char* subKind) {
+    const auto found = WriteBackPlaceOf({kLogRegDelete, object, "n", "d", subKind, "", "2011-03-15"});
+    return found ? std::to_string(static_cast<std::uint32_t>(found->hive)) + ":" + found->key : "none";
+  };
+  EXPECT_EQ(place("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", kSubKindAutoStartDel),
+            "2147483649:Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+  EXPECT_EQ(place("hklm\\SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion\\run", kSubKindAutoStartDel),
+            "2147483650:SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion\\run");
+  EXPECT_EQ(place("HKLM\\SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\{AB12}", kSubKindDeactIEaddon),
+            "2147483650:SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\{AB12}");
+  EXPECT_EQ(place("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", kSubKindRunOnceDel), "none");
+  EXPECT_EQ(place("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", kSubKindRunOnceDel), "none");
+  EXPECT_EQ(place("HKCU", kSubKindAutoStartDel), "none");
+
+  const auto start = [](const std::string& name, const std::string& value) {
+    return StartValueToRestore({kLogChangeService, name, value, "4", "", "", "2011-03-15"}).value_or(-1);
+  };
+  EXPECT_EQ(start("TrkWks", "2"), 2);
+  EXPECT_EQ(start("TrkWks", "3"), 3);
+  EXPECT_EQ(start("TrkWks", "4"), 4);
+  EXPECT_EQ(start("TrkWks", "02"), -1);
+  EXPECT_EQ(start("Trk/Wks", "4"), 4);  // a slash is part of a key's name
+
+  for (const char* name : {"Flotte.lnk", "desktop.ini", "Programm mit Leerzeichen.lnk", ".lnk"})
+    EXPECT_TRUE(IsPlainFileName(name)) << name;
+  for (const char* name : {"", "..", "a\\b.lnk", "a/b.lnk", "C:b.lnk", "..\\b.lnk", "a..b"})
+    EXPECT_FALSE(IsPlainFileName(name)) << name;
+}
+
+}  // namespace
+}  // namespace flinkolo

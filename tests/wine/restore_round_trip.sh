@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# A quick optimization and then "Alles rückgängig machen" of the real program on the seeded demo
+# machine, worked through its windows: afterwards the services, the Run keys of both hives and
+# both startup folders are as they were before the optimization, value by value with the type
+# and file by file with the content. RunOnce values are not given back. What the demo machine is
+# seeded with is taken as it comes; the test adds one thing of another vendor to each place the
+# restore gives back, so that every kind is there whatever the demo holds.
+# usage: restore_round_trip.sh WINDOWS_BUILD_DIR SOURCE_DIR
+set -uo pipefail
+build=$1 source=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine-env.sh"
+
+run=Software\\Microsoft\\Windows\\CurrentVersion\\Run
+runonce=Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce
+services=HKLM\\SYSTEM\\CurrentControlSet\\Services
+user_startup() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/StartUp"; }
+common_startup() { echo "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/StartUp"; }
+
+bring_up() {
+  wine_prefix_up
+  export WINEPREFIX
+  bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
+  wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
+  cp -r "$build/pictures" "$WINEPREFIX/drive_c/tests/"
+  local blauwal='C:\Program Files\Blauwal Software\BlauwalUpdate.exe' flotte='C:\Program Files\Flotte Drucker\FlotteTray.exe'
+  # One command line in the Run keys of both hives, a value that names an environment variable,
+  # a RunOnce value, and a file in each startup folder.
+  { wine_call reg add "HKCU\\$run" /v Blauwal /d "$blauwal /tray" /f &&
+    wine_call reg add "HKCU\\$run" /v Flotte /d "$flotte" /f &&
+    wine_call reg add "HKLM\\$run" /v Flotte /d "$flotte" /f &&
+    wine_call reg add "HKLM\\$run" /v Sonnenschein /t REG_EXPAND_SZ \
+      /d '%ProgramFiles%\Sonnenschein Media\SunHelper.exe /min' /f &&
+    wine_call reg add "HKCU\\$runonce" /v Einmal /d "$blauwal /einmal" /f; } >/dev/null 2>&1 ||
+    { echo "FAIL: seeding the Run keys"; exit 1; }
+  mkdir -p "$(user_startup)" "$(common_startup)"
+  printf 'Verweis auf Flotte' > "$(user_startup)/Flotte.lnk"
+  printf 'Verweis für alle' > "$(common_startup)/Sonnenschein.lnk"
+}
+
+passed=0 failures=0
+check() {  # description, command...
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok   $what"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $what"
+    failures=$((failures + 1))
+  fi
+}
+drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
+compare() { python3 "$here/compare_reg_exports.py" "$@"; }
+lacks_value() { ! compare has "$@"; }  # export, key, name
+lacks_file() { ! grep -q "^$1 " "$2"; }  # file, listing
+differ() { test -n "$(compare equal "$1" "$2")"; }
+
+# The machine as it is: the exports and the listings of the startup folders.
+snapshot() {  # folder
+  local out=$1
+  mkdir -p "$out"
+  wine_call reg export "$services" "$(winepath -w "$out/services.reg")" /y >/dev/null 2>&1
+  for hive in HKCU HKLM; do
+    wine_call reg export "$hive\\$run" "$(winepath -w "$out/run-$hive.reg")" /y >/dev/null 2>&1
+    wine_call reg export "$hive\\$runonce" "$(winepath -w "$out/runonce-$hive.reg")" /y >/dev/null 2>&1
+  done
+  for place in user common; do
+    (cd "$("${place}_startup")" && find . -type f -printf '%P\n' | LC_ALL=C sort | while read -r file; do
+      echo "$file $(md5sum < "$file" | cut -d' ' -f1)"
+    done) > "$out/startup-$place.txt"
+  done
+  local log
+  log=$(find "$WINEPREFIX/drive_c/users" -name log.txt -path '*Kestrow Software/PC Flinkolo*' | head -1)
+  if [ -n "$log" ]; then cp "$log" "$out/log.txt"; else : > "$out/log.txt"; fi
+}
+
+# Under load Wine now and then fails to bring up the first window of a fresh prefix; the whole
+# machine is then made once more.
+for attempt in 1 2; do
+  bring_up
+  snapshot "$WINEPREFIX/before"
+  wine_call 'C:\tests\pcflinkolo.exe' > "$WINEPREFIX/program.log" 2>&1 &
+  program=$!
+  sleep 2
+  WINE_CALL_TIMEOUT=70 wine_call 'C:\tests\drive.exe' click PCFlinkoloMain 2001 && break
+  cat "$WINEPREFIX/program.log"
+  [ "$attempt" = 2 ] && { echo "FAIL the quick optimization opens the wizard"; exit 1; }
+  wine_prefix_down
+  wait "$program" 2>/dev/null
+done
+before=$WINEPREFIX/before after=$WINEPREFIX/after optimized=$WINEPREFIX/optimized
+echo "ok   the quick optimization opens the wizard"
+
+# Waits until the control is enabled after it was disabled: the run went through its progress page.
+run_ends() {  # window class, control id
+  local state=running rc
+  for _ in $(seq 1 240); do
+    drive enabled "$1" "$2"
+    rc=$?
+    [ $rc -eq 4 ] && return 1
+    [ $rc -eq 3 ] && state=seen
+    [ $rc -eq 0 ] && [ $state = seen ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+check "Next leads to the processes page" drive click PCFlinkoloOptimizer 1003
+check "Next starts the run, the processes are kept" drive click PCFlinkoloOptimizer 1003
+check "the optimization runs to its end" run_ends PCFlinkoloOptimizer 1003
+check "the wizard is closed with its close button" drive click PCFlinkoloOptimizer 1001
+sleep 1
+snapshot "$optimized"
+# The optimization took away something of every kind, or the round trip would prove nothing.
+check "the RunOnce value is there before the optimization" compare has "$before/runonce-HKCU.reg" "HKEY_CURRENT_USER\\$runonce" Einmal
+check "the optimization changed services" differ "$before/services.reg" "$optimized/services.reg"
+for hive in HKCU HKLM; do
+  check "the optimization took values out of the Run key of $hive" differ "$before/run-$hive.reg" "$optimized/run-$hive.reg"
+done
+check "the optimization took the RunOnce value" lacks_value "$optimized/runonce-HKCU.reg" "HKEY_CURRENT_USER\\$runonce" Einmal
+check "the optimization emptied the user's startup folder" lacks_file Flotte.lnk "$optimized/startup-user.txt"
+check "the optimization emptied the common startup folder" lacks_file Sonnenschein.lnk "$optimized/startup-common.txt"
+
+check "the undo button opens the restore wizard" drive click PCFlinkoloMain 2003
+check "\"Alles rückgängig machen\" is chosen" drive click PCFlinkoloRestore 3007
+check "Next starts the restore run" drive click PCFlinkoloRestore 3003
+restored=false
+for _ in $(seq 1 240); do
+  drive showing PCFlinkoloRestore "PC neustarten" && { restored=true; break; }
+  sleep 0.5
+done
+check "the restore run ends on its last page" $restored
+if ! $restored; then
+  # A message of the run is in the way: it is answered, and the test has failed already.
+  drive answer 'PC Flinkolo' 1
+fi
+check "the restore wizard is closed with its close button" drive click PCFlinkoloRestore 3001
+check "the main window is closed" drive close PCFlinkoloMain
+wait "$program"
+check "the program ends with exit code 0" test $? -eq 0
+snapshot "$after"
+
+check "every service has its start value from before" compare equal "$before/services.reg" "$after/services.reg"
+for hive in HKCU HKLM; do
+  check "the Run key of $hive holds its values from before, each with its type" \
+    compare equal "$before/run-$hive.reg" "$after/run-$hive.reg"
+done
+check "the RunOnce value is not given back" lacks_value "$after/runonce-HKCU.reg" "HKEY_CURRENT_USER\\$runonce" Einmal
+for place in user common; do
+  check "the $place startup folder holds its files from before" diff "$before/startup-$place.txt" "$after/startup-$place.txt"
+done
+quarantine=$(find "$WINEPREFIX/drive_c/users" -type d -path '*Kestrow Software/PC Flinkolo/Quarantine' | head -1)
+check "the quarantined files stay in quarantine" test -f "$quarantine/Startup/Flotte.lnk" -a -f "$quarantine/CommonStartup/Sonnenschein.lnk"
+check "the restore wrote nothing into the change log" cmp -s "$optimized/log.txt" "$after/log.txt"
+check "the change log is not empty" test -s "$after/log.txt"
+
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]
