@@ -32,6 +32,7 @@ target_link_libraries(flinkolo_win PUBLIC flinkolo_core ${FLINKOLO_WIN_LIBS})
 add_library(flinkolo_windows STATIC
   windows/main_window_win.cpp
   wizard/optimizer_wizard_win.cpp
+  wizard/allowed_programs_win.cpp
   wizard/defrag_win.cpp
   wizard/windows_functions_win.cpp
   restore/restore_wizard_win.cpp
@@ -89,6 +90,7 @@ add_executable(flinkolo_win_tests
   tests/os/win/unbranded_system_files_win_test.cpp
   tests/restore/win/restore_wizard_win_test.cpp
   tests/windows/win/main_window_win_test.cpp
+  tests/wizard/win/allowed_programs_win_test.cpp
   tests/wizard/win/optimizer_wizard_win_test.cpp
   tests/wizard/win/defrag_win_test.cpp
   tests/wizard/win/windows_functions_win_test.cpp

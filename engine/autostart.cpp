@@ -24,19 +24,6 @@ namespace {
 constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kRunOnceKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
-// The current user's startup folder; empty when neither of its two names can be resolved.
-std::string CurrentUserStartupFolder() {
-  auto& shell = *os::Current().shell;
-  auto folder = shell.FolderPath(os::kCsidlStartup);
-  if (!folder) folder = shell.SpecialFolderPath(os::kCsidlAltStartup);
-  return folder ? TrimAtNull(*folder) : "";
-}
-
-std::string CommonStartupFolder() {
-  const auto folder = os::Current().shell->FolderPath(os::kCsidlCommonStartup);
-  return folder ? TrimAtNull(*folder) : "";
-}
-
 // A folder that cannot be found is left out: an empty path would be searched from the root
 // of the current drive, and everything found there moved into quarantine.
 void QuarantineFolderIfFound(const std::string& folder, const std::string& quarantineName) {
@@ -110,6 +97,18 @@ bool IsInstalledProgramOf(const cInstalledProgram& program, const std::string& p
 }
 
 }  // namespace
+
+std::string CurrentUserStartupFolder() {
+  auto& shell = *os::Current().shell;
+  auto folder = shell.FolderPath(os::kCsidlStartup);
+  if (!folder) folder = shell.SpecialFolderPath(os::kCsidlAltStartup);
+  return folder ? TrimAtNull(*folder) : "";
+}
+
+std::string CommonStartupFolder() {
+  const auto folder = os::Current().shell->FolderPath(os::kCsidlCommonStartup);
+  return folder ? TrimAtNull(*folder) : "";
+}
 
 void RemoveAutostartEntries() {
   ReportProgress(FormatText("Programme und Prozesse, die beim Systemstart automatisch geladen werden."), 0,

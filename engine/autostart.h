@@ -8,6 +8,10 @@ namespace flinkolo {
 // start-up tasks and the services of other vendors; each removal goes into the undo store.
 void RemoveAutostartEntries();
 
+// The current user's startup folder, and that of all users; empty when it cannot be found.
+std::string CurrentUserStartupFolder();
+std::string CommonStartupFolder();
+
 // A display name and a publisher for a command line, a path, a task name or (isService) a
 // service's key name. The installed programs are searched as they were last loaded.
 void GetProgramIdentity(const std::string& text, std::string& displayName, std::string& publisher,

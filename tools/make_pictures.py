@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the status pictures of the progress page: "ok" (a green tick) and "this" (a blue arrow);
-the gauge's state symbols; and "important" (an amber warning sign) of the defragmentation page.
+the gauge's state symbols; "important" (an amber warning sign) of the defragmentation page; and
+"processes" (three windows one over the other) of the page of the allowed background programs.
 
 Usage: make_pictures.py FOLDER
 """
@@ -23,6 +24,11 @@ LAYERED = {
         ((235, 160, 20), [(0.5, 0.04), (0.97, 0.92), (0.03, 0.92)]),
         ((40, 40, 40), [(0.45, 0.30), (0.55, 0.30), (0.53, 0.64), (0.47, 0.64)]),
         ((40, 40, 40), [(0.45, 0.70), (0.55, 0.70), (0.55, 0.80), (0.45, 0.80)]),
+    ]),
+    "processes": (32, [
+        ((30, 110, 210), [(0.04, 0.04), (0.60, 0.04), (0.60, 0.56), (0.04, 0.56)]),
+        ((60, 170, 70), [(0.22, 0.24), (0.78, 0.24), (0.78, 0.76), (0.22, 0.76)]),
+        ((235, 160, 20), [(0.40, 0.44), (0.96, 0.44), (0.96, 0.96), (0.40, 0.96)]),
     ]),
 }
 

@@ -78,6 +78,21 @@ void FillProgressPage(frmAssistentOptimizer& wizard) {
   os::Install(ports);
 }
 
+// What a run might leave on the list of the allowed background programs.
+void FillProgramList(frmAssistentOptimizer& wizard) {
+  AllowedProgramsPageWin& page = wizard.allowedProgramsPage();
+  os::win::Win32CheckList& list = page.list();
+  list.Reset(AllowedPrograms::Columns());
+  list.AddRow(0, {"Blauwal Update-Dienst", "Blauwal Software GmbH", ""});
+  list.AddRow(1, {"Sonnenschein Medienhelfer", "Sonnenschein Media", ""});
+  list.AddRow(2, {"Flotte Druckerüberwachung", "Flotte Drucker AG", ""});
+  list.AddRow(3, {"Blauwal Update-Dienst", "Blauwal Software GmbH", "Blauwal"});
+  list.AddRow(4, {"Flotte", "", "Flotte.lnk"});
+  list.SetChecked(1, true);
+  page.SelectProgramsOption();
+  page.SetListBackground(true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +118,7 @@ int main(int argc, char** argv) {
       wizard.logic().SubShowStep();
       wizard.logic().subArrangeStep();
       if (page == kPageProgress) FillProgressPage(wizard);
+      if (page == kPageAllowedPrograms) FillProgramList(wizard);
       Pump(platform.clock, 10);
       const std::string name = std::string(manual ? "manual" : "quick") + "-" + std::to_string(page) + ".png";
       if (SaveWindowPicture(wizard.hwnd(), os::win::Widen(folder + "\\" + name))) ++saved;

@@ -47,6 +47,10 @@ void RunStages::RemoveAutostartEntries() { flinkolo::RemoveAutostartEntries(); }
 
 void RunStages::LoadInstalledPrograms() { flinkolo::LoadInstalledPrograms(); }
 
+void RunStages::subAutoStartProgrammListeAufbereiten() {
+  if (allowedPrograms) allowedPrograms->subAutoStartProgrammListeAufbereiten();
+}
+
 void KS_Sleep(std::int32_t seconds) {
   auto& clock = *os::Current().clock;
   const std::int64_t deadline = clock.LocalSeconds() + seconds;
@@ -181,6 +185,15 @@ void OptimizationWork::subExecuteWork() {
 void OptimizationWork::ArrangePageControls(int page) {
   if (page == kPageWindowsFunctions && functionsView_) ArrangeWindowsFunctionButtons(*functionsView_);
   if (page == kPageDefrag && defragView_) ArrangeDefragPage(*defragView_);
+  if (page == kPageAllowedPrograms && allowedPrograms_) allowedPrograms_->ArrangeList();
+}
+
+void OptimizationWork::subSaveGreenList() {
+  if (allowedPrograms_) allowedPrograms_->subSaveGreenList();
+}
+
+void OptimizationWork::subGetTheProgramsBack() {
+  if (allowedPrograms_) allowedPrograms_->subGetTheProgramsBack();
 }
 
 void OptimizationWork::subDefrag() {

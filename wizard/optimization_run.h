@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/scheduled_tasks.h"
+#include "wizard/allowed_programs.h"
 #include "wizard/default_work.h"
 #include "wizard/defrag.h"
 #include "wizard/optimizer_wizard.h"
@@ -27,7 +28,9 @@ class RunStages {
   virtual void DisableScheduledDefrag() { flinkolo::DisableScheduledDefrag(); }
   virtual void LoadInstalledPrograms();
   virtual void subLoadUninstallList() {}
-  virtual void subAutoStartProgrammListeAufbereiten() {}
+  virtual void subAutoStartProgrammListeAufbereiten();
+  // The list of page 130, once the window has it.
+  AllowedPrograms* allowedPrograms = nullptr;
 };
 
 // Waits whole seconds, letting window events run, until the time is up or gblnCancel is set.
@@ -42,6 +45,7 @@ class OptimizationWork : public DefaultWizardWork {
   // The controls of the pages that have work behind them; set once the window exists.
   void AttachWindowsFunctions(WindowsFunctionsView& view) { functionsView_ = &view; }
   void AttachDefrag(DefragView& view) { defragView_ = &view; }
+  void AttachAllowedPrograms(AllowedPrograms& page) { allowedPrograms_ = stages_.allowedPrograms = &page; }
 
   void StartRun(bool fromEndProcessesPage) override;
   void EndProcessesOptionSelected() override;
@@ -50,6 +54,8 @@ class OptimizationWork : public DefaultWizardWork {
   void subDefrag() override;
   void CreateDefragTask() override;
   DefragChoice SelectedDefragChoice() override;
+  void subSaveGreenList() override;
+  void subGetTheProgramsBack() override;
 
  private:
   RunStages& stages_;
@@ -58,6 +64,7 @@ class OptimizationWork : public DefaultWizardWork {
   os::Form* window_ = nullptr;
   WindowsFunctionsView* functionsView_ = nullptr;
   DefragView* defragView_ = nullptr;
+  AllowedPrograms* allowedPrograms_ = nullptr;
 };
 
 }  // namespace flinkolo

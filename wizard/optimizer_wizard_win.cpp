@@ -98,6 +98,8 @@ void frmAssistentOptimizer::OnLoad() {
                            [this] { logic_.subArrangeStep(); });
   defragPages_.Create(*this, frames_[kPageDefrag], frames_[kPageDefragRunning], bodyFont_.get(),
                       [this] { logic_.subArrangeStep(); });
+  allowedPrograms_.Create(*this, frames_[kPageAllowedPrograms], bodyFont_.get(),
+                          [this] { logic_.subArrangeStep(); });
   logic_.Load();
 }
 
@@ -174,7 +176,8 @@ bool frmAssistentOptimizer::PreviewKey(int keyCode) {
 
 LRESULT frmAssistentOptimizer::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (LRESULT result = 0; windowsFunctions_.HandleMessage(message, wParam, lParam, result) ||
-                          defragPages_.HandleMessage(message, wParam, lParam, result))
+                          defragPages_.HandleMessage(message, wParam, lParam, result) ||
+                          allowedPrograms_.HandleMessage(message, wParam, lParam, result))
     return result;
   switch (message) {
     case WM_COMMAND:

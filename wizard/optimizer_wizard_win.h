@@ -8,6 +8,7 @@
 #include "core/progress.h"
 #include "os/win/check_list_win.h"
 #include "os/win/form_win.h"
+#include "wizard/allowed_programs_win.h"
 #include "wizard/defrag_win.h"
 #include "wizard/optimizer_wizard.h"
 #include "wizard/windows_functions_win.h"
@@ -24,6 +25,7 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   Win32ProgressPage& progressControls() { return *progress_; }
   WindowsFunctionsPageWin& windowsFunctionsPage() { return windowsFunctions_; }
   DefragPagesWin& defragPages() { return defragPages_; }
+  AllowedProgramsPageWin& allowedProgramsPage() { return allowedPrograms_; }
   void Close() override;
 
   // WizardView
@@ -34,8 +36,7 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   bool IsStepTicked(const std::string& code) override;
   void FocusNextButton() override;
   void FocusEndProcessesOption() override;
-  // The options of page 130 belong to the allowed-programs page.
-  void FocusAllowedProgramsOption() override {}
+  void FocusAllowedProgramsOption() override { allowedPrograms_.FocusSelectedOption(); }
   bool IsEndProcessesSelected() override;
   void SelectNoProcesses() override;
 
@@ -71,6 +72,7 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   std::unique_ptr<Win32ProgressPage> progress_;
   WindowsFunctionsPageWin windowsFunctions_;
   DefragPagesWin defragPages_;
+  AllowedProgramsPageWin allowedPrograms_;
   CloseSource closeSource_ = CloseSource::CloseBox;
 };
 

@@ -8,11 +8,15 @@
 //   drive close CLASS             asks the window to close, as its close box does
 //   drive wait CLASS              only waits for the window
 //   drive running NAME            exit code 0 when a process of that file name runs, 3 when none does
+//   drive listed CLASS ID TEXT    exit code 0 when a row of the list view with that control id reads TEXT
+//                                 in its first column, 3 when none does
+//   drive tick CLASS ID TEXT      ticks the check box of the first row that reads TEXT; 3 when none does
 // clang-format on
 // It waits up to 60 s for the window; exit code 4 when it never came. Exit code 1 is what a
 // helper ended from outside gives (the program's end-processes step ends with code 1).
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include <cstdlib>
@@ -77,6 +81,63 @@ bool ProcessRuns(const char* name) {
   return found;
 }
 
+// A list view of another process, worked through memory in that process: its messages carry
+// pointers, which only mean something there.
+class RemoteList {
+ public:
+  explicit RemoteList(HWND list) : list_(list) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(list, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process_)
+      memory_ = VirtualAllocEx(process_, nullptr, sizeof(LVITEMA) + kTextSize, MEM_COMMIT | MEM_RESERVE,
+                               PAGE_READWRITE);
+  }
+  ~RemoteList() {
+    if (memory_) VirtualFreeEx(process_, memory_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  RemoteList(const RemoteList&) = delete;
+  RemoteList& operator=(const RemoteList&) = delete;
+
+  // The first row whose first column reads text, or -1.
+  int RowReading(const char* text) {
+    if (!memory_) return -1;
+    const int count = static_cast<int>(Send(LVM_GETITEMCOUNT, 0, 0));
+    char* remoteText = static_cast<char*>(memory_) + sizeof(LVITEMA);
+    for (int row = 0; row < count; ++row) {
+      LVITEMA item{};
+      item.iSubItem = 0;
+      item.pszText = remoteText;
+      item.cchTextMax = kTextSize;
+      char shown[kTextSize] = {};
+      if (!WriteProcessMemory(process_, memory_, &item, sizeof item, nullptr)) return -1;
+      Send(LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(memory_));
+      if (!ReadProcessMemory(process_, remoteText, shown, kTextSize - 1, nullptr)) return -1;
+      if (std::strcmp(shown, text) == 0) return row;
+    }
+    return -1;
+  }
+  bool Tick(int row) {
+    LVITEMA item{};
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(2);
+    return memory_ && WriteProcessMemory(process_, memory_, &item, sizeof item, nullptr) &&
+           Send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(memory_));
+  }
+
+ private:
+  static constexpr int kTextSize = 512;
+  LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(list_, message, wParam, lParam, SMTO_NORMAL, 20000, &result);
+    return static_cast<LRESULT>(result);
+  }
+  HWND list_;
+  HANDLE process_ = nullptr;
+  void* memory_ = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,5 +170,12 @@ int main(int argc, char** argv) {
     return SendMessageTimeoutA(control, BM_CLICK, 0, 0, SMTO_NORMAL, 120000, &unused) ? 0 : kMissing;
   }
   if (std::strcmp(command, "enabled") == 0) return IsWindowEnabled(control) ? 0 : 3;
+  if ((std::strcmp(command, "listed") == 0 || std::strcmp(command, "tick") == 0) && argc >= 5) {
+    RemoteList list(control);
+    const int row = list.RowReading(argv[4]);
+    if (row < 0) return 3;
+    if (std::strcmp(command, "listed") == 0) return 0;
+    return list.Tick(row) ? 0 : kMissing;
+  }
   return 2;
 }

@@ -2,8 +2,10 @@
 # A whole quick optimization of the real program on a seeded demo machine, worked through
 # its windows; afterwards the registry, the bytes of log.txt and the running processes are
 # checked.
-#   default          the user keeps the processes ("Prozesse nicht beenden") and closes the
-#                    wizard after the run; the program ends without a question.
+#   default          the user keeps the processes ("Prozesse nicht beenden"), goes on to the
+#                    page of the allowed background programs, finds there what the run switched
+#                    off, allows one service again and closes the wizard; the program ends
+#                    without a question, and the service is back at its old start value.
 #   --end-processes  the recommended path: "Prozesse beenden (empfohlen)", Yes to "WARNUNG!",
 #                    on to the last page ("Fertiggestellt"), the wizard closed with its close
 #                    button, the main window closed, Cancel to the restart question. The
@@ -128,6 +130,17 @@ if $end_processes; then
     check "Wine's own $own still runs" runs "$own"
   done
 else
+  # Page 130 lists what the run switched off; one service of another vendor is allowed again.
+  programs=1303
+  listed() { drive listed PCFlinkoloOptimizer $programs "$1"; }
+  unlisted() { drive listed PCFlinkoloOptimizer $programs "$1"; [ $? -eq 3 ]; }
+  check "Next leads to the page of the allowed background programs" drive press PCFlinkoloOptimizer 1003
+  check "the page \"Erlaubte Hintergrundprozesse\" is shown" drive showing PCFlinkoloOptimizer 'Erlaubte Hintergrundprozesse'
+  check "it lists the switched-off service Sonnenschein Medienhelfer" listed 'Sonnenschein Medienhelfer'
+  check "it lists the service and the Run value of Blauwal" listed 'Blauwal Update-Dienst'
+  check "it lists the quarantined startup shortcut" listed 'Flotte'
+  check "it does not list a service of the system's own (DNS-Client)" unlisted 'DNS-Client'
+  check "the service Sonnenschein Medienhelfer is ticked" drive tick PCFlinkoloOptimizer $programs 'Sonnenschein Medienhelfer'
   check "the wizard is closed with its close button" drive click PCFlinkoloOptimizer 1001
   check "the main window is closed" drive close PCFlinkoloMain
   wait "$program"
@@ -160,8 +173,17 @@ check "log.txt holds the Run value's removal" grep -qF \
 check "the startup shortcut is taken out of the startup folder" test ! -e "$(startup_folder)/Flotte.lnk"
 check "the startup shortcut lies in quarantine" test -f "$(dirname "$log")/Quarantine/Startup/Flotte.lnk"
 
-# Removed autostart values and quarantined shortcuts are not counted as changes.
+if ! $end_processes; then
+  check "the allowed service SunHelperSvc is back at its start value before the run" test "$(start_value SunHelperSvc)" = 3
+  check "log.txt holds the SunHelperSvc change" grep -q '^"ChangeService","SunHelperSvc","3","4",' "$log"
+  check "GreenList holds the key SunHelperSvc" grep -q '|SunHelperSvc' \
+    <(wine_call reg query 'HKCU\Software\Kestrow Software\PC Flinkolo' /v GreenList)
+fi
+
+# Removed autostart values and quarantined shortcuts are not counted as changes; a service
+# switched on again is, as every change of a start type.
 counted=$(grep -c -E '^"ChangeService",|^"SchTaskDeactivate","ScheduledDefrag",' "$log")
+$end_processes || counted=$((counted + 1))
 tuned=$(wine_call reg query 'HKCU\Software\Kestrow Software\PC Flinkolo' /v tunedcount | tr -d '\r' |
   sed -n 's/.*REG_DWORD *0x\([0-9a-f]*\).*/\1/p')
 check "tunedcount counts the $counted logged service and defragmentation changes" test "$((16#${tuned:-0}))" -eq "$counted"

@@ -105,6 +105,7 @@ class WizardPages : public ::testing::Test {
     work_.Attach(wizard_.logic(), wizard_, wizard_);
     work_.AttachWindowsFunctions(wizard_.windowsFunctionsPage());
     work_.AttachDefrag(wizard_.defragPages());
+    work_.AttachAllowedPrograms(wizard_.allowedProgramsPage().logic());
   }
   void TearDown() override {
     if (wizard_.IsLoaded()) wizard_.Close();
