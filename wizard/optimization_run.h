@@ -3,6 +3,7 @@
 // their fixed order, with the change log open around them and a cooperative cancel.
 #include <cstdint>
 
+#include "engine/ie_addons.h"
 #include "engine/scheduled_tasks.h"
 #include "wizard/default_work.h"
 #include "wizard/optimizer_wizard.h"
@@ -19,7 +20,7 @@ class Form;
 class RunStages {
  public:
   virtual ~RunStages() = default;
-  virtual void DisableIEAddOns() {}
+  virtual void DisableIEAddOns() { flinkolo::DisableIEAddOns(); }
   virtual void EmptyTempFolders() {}
   virtual void RemoveAutostartEntries() {}
   virtual void DisableScheduledDefrag() { flinkolo::DisableScheduledDefrag(); }
