@@ -169,7 +169,10 @@ void YieldToWindowsIfDue() {
   }
 }
 
-bool DeleteFolderTree(const std::string& folder) {
+bool DeleteFolderTree(const std::string& folder) { return DeleteFolderTree(folder, nullptr); }
+
+bool DeleteFolderTree(const std::string& folder,
+                      const std::function<void(const std::string& file)>& beforeFile) {
   try {
     const std::string path = AddBackslash(folder);
     YieldToWindowsIfDue();
@@ -187,10 +190,11 @@ bool DeleteFolderTree(const std::string& folder) {
         if (entry.attributes & os::kAttrDirectory) {
           if (name != "." && name != "..") {
             // A junction or link is removed, never followed: what it points to is not ours.
-            if (!(entry.attributes & os::kAttrReparsePoint)) DeleteFolderTree(path + name);
+            if (!(entry.attributes & os::kAttrReparsePoint)) DeleteFolderTree(path + name, beforeFile);
             RemoveFolder(path + name);
           }
         } else {
+          if (beforeFile) beforeFile(path + name);
           RemoveFile(path + name, true);
         }
         YieldToWindowsIfDue();

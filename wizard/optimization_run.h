@@ -5,6 +5,7 @@
 
 #include "engine/ie_addons.h"
 #include "engine/scheduled_tasks.h"
+#include "engine/temp_folders.h"
 #include "wizard/default_work.h"
 #include "wizard/optimizer_wizard.h"
 
@@ -21,7 +22,7 @@ class RunStages {
  public:
   virtual ~RunStages() = default;
   virtual void DisableIEAddOns() { flinkolo::DisableIEAddOns(); }
-  virtual void EmptyTempFolders() {}
+  virtual void EmptyTempFolders() { flinkolo::EmptyTempFolders(); }
   virtual void RemoveAutostartEntries() {}
   virtual void DisableScheduledDefrag() { flinkolo::DisableScheduledDefrag(); }
   virtual void LoadInstalledPrograms() {}

@@ -252,6 +252,8 @@ bool FakeFiles::DeleteFileAt(FileApi api, const std::string& path) {
   if (onDelete) onDelete();
   const auto e = entries_.find(Key(path));
   if (e == entries_.end() || (e->second.attributes & (kAttrDirectory | kAttrReadOnly))) return false;
+  for (const auto& open : inUse)
+    if (Key(open) == e->first) return false;
   entries_.erase(e);
   return true;
 }

@@ -75,6 +75,7 @@ class FakeFiles : public Files {
   bool throwOnFind = false;           // a search call fails with an exception
   std::function<void()> onDelete;     // runs on every file deletion, e.g. to let time pass
   std::set<std::string> failCopy;     // source files that cannot be copied
+  std::set<std::string> inUse;        // files another program holds open: they cannot be deleted
   std::optional<IoResult> writeFailure;  // every write fails like this
 
  private:
