@@ -195,7 +195,9 @@ bool DeleteFolderTree(const std::string& folder,
           }
         } else {
           if (beforeFile) beforeFile(path + name);
-          RemoveFile(path + name, true);
+          // RemoveFile with force, on the attributes the search already gave: one call less per file.
+          if (entry.attributes & os::kAttrReadOnly) SetFileAttr(path + name, os::kAttrNormal);
+          Fs().DeleteFileAt(Api(), Native(path + name));
         }
         YieldToWindowsIfDue();
         more = FindNextEntry(search, entry);

@@ -89,6 +89,11 @@ struct HbitmapTraits {
   static Type invalid() { return nullptr; }
   static void close(Type h) { DeleteObject(h); }
 };
+struct HdcTraits {  // a DC of one's own (CreateCompatibleDC), not one borrowed with GetDC
+  using Type = HDC;
+  static Type invalid() { return nullptr; }
+  static void close(Type h) { DeleteDC(h); }
+};
 struct HiconTraits {
   using Type = HICON;
   static Type invalid() { return nullptr; }
@@ -104,6 +109,7 @@ using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueHwnd = UniqueHandle<HwndTraits>;
 using UniqueHfont = UniqueHandle<HfontTraits>;
 using UniqueHicon = UniqueHandle<HiconTraits>;
+using UniqueHdc = UniqueHandle<HdcTraits>;
 using UniqueHbitmap = UniqueHandle<HbitmapTraits>;
 
 }  // namespace flinkolo::os::win
