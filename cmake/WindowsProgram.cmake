@@ -145,3 +145,7 @@ target_link_libraries(render_wizard_pages PRIVATE flinkolo_windows flinkolo_fake
 foreach(vendor blauwal_update sonnenschein_helper flotte_tray)
   add_executable(${vendor} WIN32 demo/vendor_program.cpp demo/${vendor}.rc)
 endforeach()
+# A toolbar's module that carries only its texts, and a player that holds a temporary file open.
+add_library(blauwal_toolbar SHARED demo/resource_module.cpp demo/blauwal_toolbar.rc)
+set_target_properties(blauwal_toolbar PROPERTIES PREFIX "")
+add_executable(sun_player WIN32 demo/temp_file_holder.cpp demo/sun_player.rc)
