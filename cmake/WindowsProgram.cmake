@@ -137,6 +137,11 @@ foreach(test ${WINE_TESTS})
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment};FLINKOLO_WINE_TEMPLATE=${WINE_TEMPLATE}")
 endforeach()
 
+# Benchmark, run on demand (scripts/bench.sh): emptying a temporary folder under Wine.
+add_executable(temp_folder_bench_win EXCLUDE_FROM_ALL bench/temp_folder_bench_win.cpp)
+target_link_libraries(temp_folder_bench_win PRIVATE flinkolo_windows)
+target_compile_options(temp_folder_bench_win PRIVATE ${FLINKOLO_WARNINGS})
+
 # Development tool: pictures of every wizard page (scripts/render-pages.sh).
 add_executable(render_wizard_pages EXCLUDE_FROM_ALL tools/render_wizard_pages.cpp)
 target_link_libraries(render_wizard_pages PRIVATE flinkolo_windows flinkolo_fake windowscodecs)
