@@ -10,8 +10,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   GetTempPathW(MAX_PATH, temp);
   const std::wstring folder = std::wstring(temp) + L"SunPlayer";
   CreateDirectoryW(folder.c_str(), nullptr);
-  const HANDLE file = CreateFileW((folder + L"\\puffer.tmp").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW((folder + L"\\puffer.tmp").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 1;
   const char data[] = "Wiedergabepuffer";
   DWORD written = 0;
