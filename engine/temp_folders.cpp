@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kProfileListKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 
 // The folder as Windows resolves it, in pieces: the root ("c:" or "\\server\share") and then
-// each folder name, in lower case, with "." and ".." resolved and the trailing dots and blanks
-// that Windows drops from a name dropped. Empty when the path does not start at a root.
+// each folder name in lower case, "." and ".." resolved, and every name without its trailing
+// dots and blanks, which Windows may drop. Empty when the path does not start at a root.
 std::vector<std::string> FolderPieces(std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
   if (path.starts_with("\\\\?\\UNC\\"))
