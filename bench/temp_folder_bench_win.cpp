@@ -2,8 +2,9 @@
 // the program's walk, its progress page showing every file, next to Wine's own
 // "cmd /c del /s /q", on four identical trees in one run.
 // usage: temp_folder_bench_win.exe DEL_1 WALK_1 WALK_2 DEL_2
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <chrono>
 #include <cstdio>
