@@ -156,6 +156,11 @@ foreach(test ${WINE_TESTS})
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment};FLINKOLO_WINE_TEMPLATE=${WINE_TEMPLATE}")
 endforeach()
 
+# Benchmark, run on demand (scripts/bench.sh): emptying a temporary folder under Wine.
+add_executable(temp_folder_bench_win EXCLUDE_FROM_ALL bench/temp_folder_bench_win.cpp)
+target_link_libraries(temp_folder_bench_win PRIVATE flinkolo_windows)
+target_compile_options(temp_folder_bench_win PRIVATE ${FLINKOLO_WARNINGS})
+
 # Development tool: pictures of every wizard page (scripts/render-pages.sh).
 add_executable(render_wizard_pages EXCLUDE_FROM_ALL tools/render_wizard_pages.cpp)
 target_link_libraries(render_wizard_pages PRIVATE flinkolo_windows flinkolo_fake windowscodecs)
@@ -164,3 +169,7 @@ target_link_libraries(render_wizard_pages PRIVATE flinkolo_windows flinkolo_fake
 foreach(vendor blauwal_update sonnenschein_helper flotte_tray)
   add_executable(${vendor} WIN32 demo/vendor_program.cpp demo/${vendor}.rc)
 endforeach()
+# A toolbar's module that carries only its texts, and a player that holds a temporary file open.
+add_library(blauwal_toolbar SHARED demo/resource_module.cpp demo/blauwal_toolbar.rc)
+set_target_properties(blauwal_toolbar PROPERTIES PREFIX "")
+add_executable(sun_player WIN32 demo/temp_file_holder.cpp demo/sun_player.rc)

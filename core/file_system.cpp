@@ -169,7 +169,10 @@ void YieldToWindowsIfDue() {
   }
 }
 
-bool DeleteFolderTree(const std::string& folder) {
+bool DeleteFolderTree(const std::string& folder) { return DeleteFolderTree(folder, nullptr); }
+
+bool DeleteFolderTree(const std::string& folder,
+                      const std::function<void(const std::string& file)>& beforeFile) {
   try {
     const std::string path = AddBackslash(folder);
     YieldToWindowsIfDue();
@@ -187,11 +190,14 @@ bool DeleteFolderTree(const std::string& folder) {
         if (entry.attributes & os::kAttrDirectory) {
           if (name != "." && name != "..") {
             // A junction or link is removed, never followed: what it points to is not ours.
-            if (!(entry.attributes & os::kAttrReparsePoint)) DeleteFolderTree(path + name);
+            if (!(entry.attributes & os::kAttrReparsePoint)) DeleteFolderTree(path + name, beforeFile);
             RemoveFolder(path + name);
           }
         } else {
-          RemoveFile(path + name, true);
+          if (beforeFile) beforeFile(path + name);
+          // RemoveFile with force, on the attributes the search already gave: one call less per file.
+          if (entry.attributes & os::kAttrReadOnly) SetFileAttr(path + name, os::kAttrNormal);
+          Fs().DeleteFileAt(Api(), Native(path + name));
         }
         YieldToWindowsIfDue();
         more = FindNextEntry(search, entry);

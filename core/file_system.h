@@ -3,6 +3,7 @@
 // of the program goes through here: on the NT platform the wide functions with the
 // long-path prefix, elsewhere the single-byte ones.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/text_units.h"
@@ -45,6 +46,9 @@ bool RemoveFolder(const std::string& folder);
 void MakeFolderTree(const std::string& folder);
 inline constexpr std::int32_t kErrorFolderNotCreated = 8027;
 bool DeleteFolderTree(const std::string& folder);
+// The same walk, telling beforeFile the full path of every file before it is deleted.
+bool DeleteFolderTree(const std::string& folder,
+                      const std::function<void(const std::string& file)>& beforeFile);
 
 // Shows text in the label, cut from the left behind ".." when it is too wide.
 void FitLabelCaption(os::Label& label, const std::string& text);

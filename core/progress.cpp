@@ -54,9 +54,16 @@ void ReportProgress(const std::string& title, std::int16_t lineNo, const std::st
     if (!detail.empty()) FitLabelCaption(page.Detail(), detail);
   }
   auto& clock = *os::Current().clock;
+  // One item after another on the same line (a walk reports every file it deletes) lets the
+  // events run at most every 10 ms, as the long file loops do: a pass of the event queue for
+  // every item would cost more than the item itself.
+  const bool nextItem = title.empty() && lineNo == intLastLine;
   if (lineNo != 0 && lineNo != intLastLine) clock.Sleep(1000);
   intLastLine = lineNo;
-  clock.DoEvents();
+  if (nextItem)
+    YieldToWindowsIfDue();
+  else
+    clock.DoEvents();
 }
 
 }  // namespace flinkolo

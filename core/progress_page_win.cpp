@@ -15,6 +15,54 @@ constexpr int kIconLeft = 120, kIconSize = 375;
 constexpr int kDetailLeft = 960, kDetailTop = 2400, kDetailWidth = 6135, kDetailHeight = 495;
 }  // namespace
 
+DeferredLabel::DeferredLabel(HWND control, HFONT font)
+    : control_(control), measure_(CreateCompatibleDC(nullptr)) {
+  // The font the control draws with (CreateControl gives a control without one the GUI font).
+  if (measure_)
+    SelectObject(measure_.get(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+}
+
+DeferredLabel::~DeferredLabel() {
+  if (pending_) KillTimer(control_, reinterpret_cast<UINT_PTR>(this));
+}
+
+int DeferredLabel::Width() const {
+  RECT r{};
+  GetClientRect(control_, &r);
+  return r.right - r.left;
+}
+
+int DeferredLabel::TextWidth(const std::string& text) const {
+  if (!measure_) return 0;
+  const std::wstring wide = os::win::Widen(text);
+  SIZE size{};
+  GetTextExtentPoint32W(measure_.get(), wide.c_str(), static_cast<int>(wide.size()), &size);
+  return size.cx;
+}
+
+void DeferredLabel::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  // An emptied line, the first text after it and a text after a pause show at once.
+  if (caption_.empty() || shown_.empty() || GetTickCount() - shownAt_ >= kInterval) {
+    Show();
+  } else if (!pending_) {
+    pending_ =
+        SetTimer(control_, reinterpret_cast<UINT_PTR>(this), kInterval, &DeferredLabel::ShowLater) != 0;
+  }
+}
+
+void CALLBACK DeferredLabel::ShowLater(HWND, UINT, UINT_PTR self, DWORD) {
+  reinterpret_cast<DeferredLabel*>(self)->Show();
+}
+
+void DeferredLabel::Show() {
+  if (pending_) KillTimer(control_, reinterpret_cast<UINT_PTR>(this));
+  pending_ = false;
+  SetWindowTextW(control_, os::win::Widen(caption_).c_str());
+  shown_ = caption_;
+  shownAt_ = GetTickCount();
+}
+
 Win32ProgressPage::Win32ProgressPage(os::win::Win32Form& form, HWND panel, HFONT font, const std::string& firstLine,
                                      const std::string& firstTask)
     : form_(form),
@@ -23,13 +71,14 @@ Win32ProgressPage::Win32ProgressPage(os::win::Win32Form& form, HWND panel, HFONT
       task_(Make(L"STATIC", SS_LEFT, 0, 960, 7335, 855, firstTask)),
       detail_(Make(L"STATIC", SS_LEFT | SS_NOPREFIX, kDetailLeft, kDetailTop, kDetailWidth, kDetailHeight, "")),
       bar_(Make(PROGRESS_CLASSW, PBS_MARQUEE, 120, 3240, 7095, 615, "")),
-      detailLabel_(detail_) {
+      detailLabel_(detail_, font) {
   ShowWindow(task_, SW_SHOW);
   ShowWindow(detail_, SW_SHOW);
   Line first;
   first.label = Make(L"STATIC", SS_LEFT | SS_NOPREFIX, kLineLeft, kFirstLineTop, kLineWidth, kLineHeight, firstLine);
   first.picture = Make(L"STATIC", SS_BITMAP | SS_CENTERIMAGE, kIconLeft, kFirstLineTop, kIconSize, kIconSize, "");
   first.top = kFirstLineTop;
+  first.text = firstLine;
   ShowWindow(first.label, SW_SHOW);
   ShowWindow(first.picture, SW_SHOW);
   lines_[1] = first;
@@ -82,7 +131,10 @@ void Win32ProgressPage::PlaceAndShowLine(int n, int top) {
 
 void Win32ProgressPage::SetLineText(int n, const std::string& text) {
   const auto line = lines_.find(n);
-  if (line != lines_.end()) SetWindowTextW(line->second.label, os::win::Widen(text).c_str());
+  // A walk gives its line the same text for every file; a label repaints whenever it is set.
+  if (line == lines_.end() || line->second.text == text) return;
+  SetWindowTextW(line->second.label, os::win::Widen(text).c_str());
+  line->second.text = text;
 }
 
 void Win32ProgressPage::SetLineIcon(int n, StatusIcon icon) {
@@ -99,6 +151,8 @@ void Win32ProgressPage::PlaceDetail(int top) { Move(detail_, kDetailLeft, top, k
 void Win32ProgressPage::ShowDetail(bool visible) { ShowWindow(detail_, visible ? SW_SHOW : SW_HIDE); }
 
 void Win32ProgressPage::ShowBar(bool visible) {
+  // Asked for every file of a walk: a hidden bar is left as it is.
+  if (!visible && !(GetWindowLongPtrW(bar_, GWL_STYLE) & WS_VISIBLE)) return;
   if (visible) {
     SetWindowLongPtrW(bar_, GWL_STYLE, GetWindowLongPtrW(bar_, GWL_STYLE) | PBS_MARQUEE);
     SendMessageW(bar_, PBM_SETMARQUEE, TRUE, 30);

@@ -11,6 +11,33 @@
 
 namespace flinkolo {
 
+// The detail line, which the work may change for every file it deletes: its text is measured
+// on a memory DC, and a new text replaces one shown less than kInterval ago only when the
+// interval is up (a timer shows the last one), so that a walk costs no repaint per file.
+class DeferredLabel : public os::Label {
+ public:
+  static constexpr UINT kInterval = 50;  // milliseconds
+  DeferredLabel(HWND control, HFONT font);
+  ~DeferredLabel() override;
+  DeferredLabel(const DeferredLabel&) = delete;
+  DeferredLabel& operator=(const DeferredLabel&) = delete;
+  int Width() const override;
+  int TextWidth(const std::string& text) const override;
+  std::string Caption() const override { return caption_; }
+  void SetCaption(const std::string& caption) override;
+
+ private:
+  static void CALLBACK ShowLater(HWND control, UINT message, UINT_PTR self, DWORD tick);
+  void Show();
+
+  HWND control_;
+  os::win::UniqueHdc measure_;
+  std::string caption_;  // the text set last
+  std::string shown_;    // the text on the screen
+  DWORD shownAt_ = 0;
+  bool pending_ = false;
+};
+
 class Win32ProgressPage : public ProgressPage {
  public:
   // Creates the elements on the panel; line 1 and the task label carry their first texts.
@@ -44,6 +71,7 @@ class Win32ProgressPage : public ProgressPage {
     HWND picture = nullptr;
     int top = 0;  // twips
     StatusIcon icon = StatusIcon::None;
+    std::string text;
   };
   HWND Make(const wchar_t* cls, DWORD style, int x, int y, int width, int height, const std::string& text) const;
   void Move(HWND control, int x, int y, int width, int height) const;
@@ -54,7 +82,7 @@ class Win32ProgressPage : public ProgressPage {
   HWND task_;
   HWND detail_;
   HWND bar_;
-  os::win::Win32Label detailLabel_;
+  DeferredLabel detailLabel_;
   std::map<int, Line> lines_;
   os::win::UniqueHbitmap ok_;
   os::win::UniqueHbitmap this_;

@@ -47,6 +47,8 @@ class Registry {
   virtual std::vector<std::string> SubkeyNames(Hive hive, const std::string& key) = 0;
   virtual bool KeyExists(Hive hive, const std::string& key) = 0;
   virtual bool DeleteValue(Hive hive, const std::string& key, const std::string& name) = 0;
+  // Deletes the key with its values; a key that still has subkeys stays.
+  virtual bool DeleteKey(Hive hive, const std::string& key) = 0;
   // Value names in enumeration order; empty when the key cannot be opened for reading.
   virtual std::optional<std::vector<std::string>> ValueNames(Hive hive, const std::string& key) = 0;
 };

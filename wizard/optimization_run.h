@@ -3,7 +3,9 @@
 // their fixed order, with the change log open around them and a cooperative cancel.
 #include <cstdint>
 
+#include "engine/ie_addons.h"
 #include "engine/scheduled_tasks.h"
+#include "engine/temp_folders.h"
 #include "wizard/allowed_programs.h"
 #include "wizard/default_work.h"
 #include "wizard/defrag.h"
@@ -22,8 +24,8 @@ class Form;
 class RunStages {
  public:
   virtual ~RunStages() = default;
-  virtual void DisableIEAddOns() {}
-  virtual void EmptyTempFolders() {}
+  virtual void DisableIEAddOns() { flinkolo::DisableIEAddOns(); }
+  virtual void EmptyTempFolders() { flinkolo::EmptyTempFolders(); }
   virtual void RemoveAutostartEntries();
   virtual void DisableScheduledDefrag() { flinkolo::DisableScheduledDefrag(); }
   virtual void LoadInstalledPrograms();

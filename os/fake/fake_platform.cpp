@@ -106,6 +106,16 @@ bool FakeRegistry::DeleteValue(Hive hive, const std::string& key, const std::str
   return true;
 }
 
+bool FakeRegistry::DeleteKey(Hive hive, const std::string& key) {
+  for (const auto& locked : readOnlyKeys)
+    if (Lower(key).starts_with(Lower(locked))) return false;
+  const auto k = keys_.find(Id(hive, key));
+  if (k == keys_.end() || !SubkeyNames(hive, key).empty()) return false;
+  keys_.erase(k);
+  if (afterChange) afterChange();
+  return true;
+}
+
 // ---- files ----
 
 std::string FakeFiles::Normalize(const std::string& path) const {
@@ -242,6 +252,8 @@ bool FakeFiles::DeleteFileAt(FileApi api, const std::string& path) {
   if (onDelete) onDelete();
   const auto e = entries_.find(Key(path));
   if (e == entries_.end() || (e->second.attributes & (kAttrDirectory | kAttrReadOnly))) return false;
+  for (const auto& open : inUse)
+    if (Key(open) == e->first) return false;
   entries_.erase(e);
   return true;
 }

@@ -22,6 +22,7 @@ class FakeRegistry : public Registry {
   std::vector<std::string> SubkeyNames(Hive hive, const std::string& key) override;
   bool KeyExists(Hive hive, const std::string& key) override;
   bool DeleteValue(Hive hive, const std::string& key, const std::string& name) override;
+  bool DeleteKey(Hive hive, const std::string& key) override;
   std::optional<std::vector<std::string>> ValueNames(Hive hive, const std::string& key) override;
 
   void CreateKey(Hive hive, const std::string& key);
@@ -74,6 +75,7 @@ class FakeFiles : public Files {
   bool throwOnFind = false;           // a search call fails with an exception
   std::function<void()> onDelete;     // runs on every file deletion, e.g. to let time pass
   std::set<std::string> failCopy;     // source files that cannot be copied
+  std::set<std::string> inUse;        // files another program holds open: they cannot be deleted
   std::optional<IoResult> writeFailure;  // every write fails like this
 
  private:

@@ -15,6 +15,7 @@ class WinRegistry : public Registry {
   std::vector<std::string> SubkeyNames(Hive hive, const std::string& key) override;
   bool KeyExists(Hive hive, const std::string& key) override;
   bool DeleteValue(Hive hive, const std::string& key, const std::string& name) override;
+  bool DeleteKey(Hive hive, const std::string& key) override;
   std::optional<std::vector<std::string>> ValueNames(Hive hive, const std::string& key) override;
 };
 

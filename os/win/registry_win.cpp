@@ -68,6 +68,10 @@ bool WinRegistry::DeleteValue(Hive hive, const std::string& key, const std::stri
   return handle && RegDeleteValueA(handle.get(), ToAnsi(name).c_str()) == ERROR_SUCCESS;
 }
 
+bool WinRegistry::DeleteKey(Hive hive, const std::string& key) {
+  return RegDeleteKeyA(RootOf(hive), ToAnsi(key).c_str()) == ERROR_SUCCESS;
+}
+
 std::optional<std::vector<std::string>> WinRegistry::ValueNames(Hive hive, const std::string& key) {
   UniqueHkey handle;
   if (RegOpenKeyExA(RootOf(hive), ToAnsi(key).c_str(), 0, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY,

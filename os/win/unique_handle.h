@@ -94,6 +94,11 @@ struct HbrushTraits {
   static Type invalid() { return nullptr; }
   static void close(Type h) { DeleteObject(h); }
 };
+struct HdcTraits {  // a DC of one's own (CreateCompatibleDC), not one borrowed with GetDC
+  using Type = HDC;
+  static Type invalid() { return nullptr; }
+  static void close(Type h) { DeleteDC(h); }
+};
 struct HiconTraits {
   using Type = HICON;
   static Type invalid() { return nullptr; }
@@ -109,6 +114,7 @@ using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueHwnd = UniqueHandle<HwndTraits>;
 using UniqueHfont = UniqueHandle<HfontTraits>;
 using UniqueHicon = UniqueHandle<HiconTraits>;
+using UniqueHdc = UniqueHandle<HdcTraits>;
 using UniqueHbitmap = UniqueHandle<HbitmapTraits>;
 using UniqueHbrush = UniqueHandle<HbrushTraits>;
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "core/file_system.h"
 #include "core/program_state.h"
 #include "core/progress.h"
 #include "os/fake/fake_platform.h"
@@ -113,6 +114,24 @@ TEST_F(ReportProgressTest, SameLineChangesOnlyTheDetailWithoutPause) {
   // Too wide: cut from the left behind "..".
   ReportProgress("", 1, "", "C:\\" + std::string(100, 'x') + "\\ende.exe", false);
   EXPECT_EQ(page().detail.caption, ".." + std::string(50, 'x') + "\\ende.exe");
+}
+
+TEST_F(ReportProgressTest, ItemsOnOneLineLetWindowEventsRunAtMostEvery10Ms) {
+  ReportProgress("Temporäre Ordner leeren", 0, "", "", false);
+  ReportProgress("", 1, "Temporäre Datei entfernen:", "C:\\Temp\\a.tmp", false);
+  EXPECT_EQ(platform_.clock.doEventsCalls, 2);
+  LastYieldTick = platform_.clock.TickCount();
+  for (int i = 0; i < 30; ++i) {
+    ReportProgress("", 1, "Temporäre Datei entfernen:", "C:\\Temp\\f" + std::to_string(i), false);
+    platform_.clock.Sleep(4);
+  }
+  // With 4 ms per file, after every third file (12 ms > 10 ms); each file is shown all the same.
+  EXPECT_EQ(platform_.clock.doEventsCalls, 2 + 9);
+  EXPECT_EQ(page().detail.caption, "C:\\Temp\\f29");
+  // A new title or a new line lets them run at once.
+  ReportProgress("", 2, "Zeile zwei", "", false);
+  ReportProgress("Nächste Aufgabe", 2, "", "", false);
+  EXPECT_EQ(platform_.clock.doEventsCalls, 2 + 9 + 2);
 }
 
 TEST_F(ReportProgressTest, ATitleClearsAllLinesButKeepsThemWhereTheyAre) {

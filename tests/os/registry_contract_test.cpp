@@ -19,6 +19,7 @@ class RegistryContract : public ::testing::Test {
   void Store(const std::string& name, RegValue value) {
     ASSERT_TRUE(os::Current().registry->SetValue(Hive::CurrentUser, key_, name, value));
   }
+  bool KeyThere(const std::string& key) { return os::Current().registry->KeyExists(Hive::CurrentUser, key); }
   std::unique_ptr<test::ContractEnv> env_;
   std::string key_;
 };
@@ -91,6 +92,23 @@ TEST_F(RegistryContract, SubkeysAreListedAndAnOverlongNameEndsTheList) {
     env_->CreateKey(key_ + "\\List\\" + name);
   EXPECT_EQ(EnumRegSubkeys(Hive::CurrentUser, key_ + "\\List"),
             (std::vector<std::string>{"A", "B", std::string(254, 'B'), "C"}));
+}
+
+TEST_F(RegistryContract, AKeyIsDeletedWithItsValuesButNotWhileItHasSubkeys) {
+  auto& registry = *os::Current().registry;
+  const std::string parent = key_ + "\\Extensions";
+  const std::string addOn = parent + "\\{AddOn}";
+  WriteRegString(Hive::CurrentUser, addOn, "ButtonText", "Suche");
+  WriteRegNumber(Hive::CurrentUser, addOn, "Flags", 1);
+  EXPECT_FALSE(registry.DeleteKey(Hive::CurrentUser, parent));  // it still holds the add-on's key
+  EXPECT_TRUE(KeyThere(addOn));
+  EXPECT_TRUE(registry.DeleteKey(Hive::CurrentUser, addOn));
+  EXPECT_FALSE(KeyThere(addOn));
+  EXPECT_EQ(ReadRegString(Hive::CurrentUser, addOn, "ButtonText", "gone"), "gone");
+  EXPECT_FALSE(registry.DeleteKey(Hive::CurrentUser, addOn));  // already gone
+  EXPECT_TRUE(KeyThere(parent));
+  EXPECT_TRUE(registry.DeleteKey(Hive::CurrentUser, parent));
+  EXPECT_FALSE(KeyThere(parent));
 }
 
 }  // namespace

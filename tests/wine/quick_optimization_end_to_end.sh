@@ -123,7 +123,7 @@ if $end_processes; then
   check "the restart question at the program's end is answered with Cancel" drive answer 'PC Flinkolo' 2
   wait "$program"
   check "the program ends with exit code 0" test $? -eq 0
-  for vendor in BlauwalUpdate.exe SunHelper.exe FlotteTray.exe; do
+  for vendor in BlauwalUpdate.exe SunHelper.exe FlotteTray.exe SunPlayer.exe; do
     check "the background program $vendor was ended" ended "$vendor"
   done
   for own in explorer.exe rpcss.exe plugplay.exe winedevice.exe services.exe svchost.exe; do
@@ -186,8 +186,48 @@ counted=$(grep -c -E '^"ChangeService",|^"SchTaskDeactivate","ScheduledDefrag",'
 $end_processes || counted=$((counted + 1))
 tuned=$(wine_call reg query 'HKCU\Software\Kestrow Software\PC Flinkolo' /v tunedcount | tr -d '\r' |
   sed -n 's/.*REG_DWORD *0x\([0-9a-f]*\).*/\1/p')
-check "tunedcount counts the $counted logged service and defragmentation changes" test "$((16#${tuned:-0}))" -eq "$counted"
+# An add-on counts once, with all its values.
+counted=$((counted + $(grep '"deactIEaddon"' "$log" | cut -d, -f2 | sort -u | wc -l)))
+check "tunedcount counts the $counted logged service, defragmentation and add-on changes" test "$((16#${tuned:-0}))" -eq "$counted"
 check "lastoptimize is today" grep -q "$today" <(wine_call reg query 'HKCU\Software\Kestrow Software\PC Flinkolo' /v lastoptimize)
+
+# The Internet Explorer add-ons of the demo machine: every value logged, every key gone.
+extensions='HKLM\SOFTWARE\Microsoft\Internet Explorer\Extensions'
+toolbar='{3C9A1E52-7B04-4D6F-A8E1-2F5B6C7D8E90}' menu_entry='{8D2F4B61-0C3E-4A7D-9E5B-6A1C2D3E4F70}'
+for addon in "$toolbar" "$menu_entry"; do
+  check "the add-on $addon is gone" test "$(wine_call reg query "$extensions\\$addon" >/dev/null 2>&1; echo $?)" -ne 0
+done
+logged() {  # add-on, value name, data, description
+  tr -d '\r' < "$log" | grep -qxF "$(printf '"RegDelete","%s","%s","%s","deactIEaddon","%s","%s"' \
+    "$extensions\\$1" "$2" "$3" "$4" "$today")"
+}
+named="Internet Explorer Add-On 'Blauwal Suche'" unknown='Unbekanntes Internet Explorer Add-On'
+check "log.txt holds the toolbar's button text, the add-on named by the text of its module" \
+  logged "$toolbar" ButtonText '@%ProgramFiles%\Blauwal Software\BlauwalToolbar.dll,-101' "$named"
+check "log.txt holds the toolbar's command" \
+  logged "$toolbar" Exec 'C:\Program Files\Blauwal Software\BlauwalUpdate.exe /suche' "$named"
+check "log.txt holds the menu entry's text, the add-on without a button text unknown" \
+  logged "$menu_entry" MenuText 'Mit Flotte drucken' "$unknown"
+check "log.txt holds the menu entry's script" \
+  logged "$menu_entry" Script 'C:\Program Files\Flotte Drucker\drucken.htm' "$unknown"
+check "log.txt holds one line for each of the 9 values of the two add-ons" \
+  test "$(grep -c '"deactIEaddon"' "$log")" -eq 9
+
+# The temporary folders: emptied, but for what a running program holds open, and never
+# through a link into a folder elsewhere.
+user_temp=$(winepath -u "$(wine_call cmd /c echo %TEMP% | tr -d '\r')")
+windows_temp=$(winepath -u 'C:\windows\temp')
+files_in() { (cd "$1" 2>/dev/null && find . -type f | sort | tr '\n' ' '); }
+if $end_processes; then
+  check "the user's temporary folder is emptied (the player holding a file was ended first)" \
+    test -z "$(files_in "$user_temp")"
+else
+  check "the user's temporary folder keeps only the file the running player holds open" \
+    test "$(files_in "$user_temp")" = "./SunPlayer/puffer.tmp "
+fi
+check "the Windows temporary folder is emptied" test -z "$(files_in "$windows_temp")"
+check "the folder that a link in the temporary folder points to keeps its files" \
+  test -f "$WINEPREFIX/drive_c/Daten/Sicherung/wichtig.txt"
 
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "engine/change_log.h"
 #include "engine/installed_programs.h"
+#include "engine/ie_addons.h"
 #include "engine/services.h"
 #include "os/fake/fake_platform.h"
 #include "tests/wizard/fake_wizard_view.h"
@@ -177,6 +178,27 @@ TEST_F(RunTest, TheScheduledTasksStageSwitchesTheWindowsDefragmentationOff) {
       platform_.tasks.tasks.at("\\Microsoft\\Windows\\Defrag\\ScheduledDefrag").definition.settings.enabled);
   EXPECT_EQ(Log(), "\"SchTaskDeactivate\",\"ScheduledDefrag\",\"1\",\"0\",\"\",\"\",\"2011-03-15\"\r\n");
   EXPECT_EQ(Number(settings::kTunedCount), 1);
+}
+
+TEST_F(RunTest, TheAddOnAndTemporaryFolderStagesRemoveTheAddOnsAndEmptyTheFolders) {
+  const std::string addOn = std::string(kIEExtensionsKey) + "\\{92780B25-18CC-41C8-B9BE-3C9C571A8263}";
+  WriteRegString(Hive::LocalMachine, addOn, "ButtonText", "Research");
+  platform_.system.environment["TEMP"] = "C:\\Users\\Anna\\AppData\\Local\\Temp";
+  platform_.files.AddFile("C:\\Users\\Anna\\AppData\\Local\\Temp\\setup.log");
+  RunStages real;
+  OptimizationWork work{real};
+  OptimizerWizard wizard{view_, work, form_};
+  work.Attach(wizard, view_, form_);
+  wizard.subStartInManualMode();
+  view_.ticked = {"deie", "detf"};
+  wizard.cmdNext_Click();
+  EXPECT_FALSE(platform_.registry.KeyExists(Hive::LocalMachine, addOn));
+  EXPECT_EQ(Log(),
+            "\"RegDelete\",\"HKLM\\" + addOn +
+                "\",\"ButtonText\",\"Research\",\"deactIEaddon\",\"Internet Explorer Add-On 'Research'\","
+                "\"2011-03-15\"\r\n");
+  EXPECT_EQ(Number(settings::kTunedCount), 1);
+  EXPECT_FALSE(platform_.files.Exists("C:\\Users\\Anna\\AppData\\Local\\Temp"));
 }
 
 TEST_F(RunTest, CancelDuringAStageFinishesItAndClosesTheWizard) {

@@ -156,6 +156,47 @@ TEST_F(WindowsWizard, ProgressPageShowsLinesIconsAndTheMarquee) {
   EXPECT_EQ(clock_.nowMs, 2000u);
 }
 
+// Counts the texts a control is given.
+LRESULT CALLBACK CountTexts(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                            DWORD_PTR count) {
+  if (message == WM_SETTEXT) ++*reinterpret_cast<int*>(count);
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+TEST_F(WindowsWizard, AWalkOfManyFilesRepaintsTheProgressPageOnlyNowAndThen) {
+  wizard_.Show(nullptr);
+  gfrmCurrentWizard = &wizard_;
+  wizard_.logic().miAktStep = kPageProgress;
+  wizard_.logic().SubShowStep();
+  Win32ProgressPage& page = wizard_.progressControls();
+  ReportProgress("Temporäre Ordner leeren", 0, "", "", false);
+  ReportProgress("", 1, "Temporäre Datei entfernen:", "C:\\Temp\\0.tmp", false);
+  EXPECT_EQ(os::win::WindowText(page.lblDatei()), "C:\\Temp\\0.tmp");  // the first file at once
+  int detailTexts = 0, lineTexts = 0;
+  ASSERT_TRUE(SetWindowSubclass(page.lblDatei(), CountTexts, 1, reinterpret_cast<DWORD_PTR>(&detailTexts)));
+  ASSERT_TRUE(SetWindowSubclass(page.lblStep(1), CountTexts, 1, reinterpret_cast<DWORD_PTR>(&lineTexts)));
+  const DWORD start = GetTickCount();
+  std::string last;
+  for (int i = 1; i <= 3000; ++i) {
+    last = "C:\\Temp\\Ordner\\" + std::to_string(i) + ".tmp";
+    ReportProgress("", 1, "Temporäre Datei entfernen:", last, false);
+  }
+  const DWORD elapsed = GetTickCount() - start;
+  // A new text at most every 50 ms, the line's own text not again.
+  EXPECT_LE(detailTexts, static_cast<int>(elapsed / 50) + 1) << elapsed << " ms";
+  EXPECT_EQ(lineTexts, 0);
+  EXPECT_EQ(os::win::WindowText(page.lblStep(1)), "Temporäre Datei entfernen:");
+  // Shortly after, the last file is shown.
+  for (int i = 0; i < 20 && os::win::WindowText(page.lblDatei()) != last; ++i) {
+    Sleep(20);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+  EXPECT_EQ(os::win::WindowText(page.lblDatei()), last);
+  RemoveWindowSubclass(page.lblDatei(), CountTexts, 1);
+  RemoveWindowSubclass(page.lblStep(1), CountTexts, 1);
+}
+
 TEST_F(WindowsWizard, CloseDuringTheWorkAsksAndRefuses) {
   wizard_.Show(nullptr);
   wizard_.logic().mblnWorkInProgress = true;

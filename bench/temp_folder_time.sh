@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Benchmark, run on demand (scripts/bench.sh): emptying a temporary folder under Wine, in a
+# freshly made prefix holding four identical trees of 100,000 files in 100 folders: two are
+# emptied by the program's walk with its progress page, two by Wine's own "cmd /c del /s /q"
+# (bench/temp_folder_bench_win.cpp). Prints each time and the ratio.
+# usage: temp_folder_time.sh  (the Windows build must be there: scripts/build.sh windows temp_folder_bench_win)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=$root/build/win
+[ -x "$build/temp_folder_bench_win.exe" ] || { echo "build temp_folder_bench_win first" >&2; exit 2; }
+if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a "$0" "$@"; fi
+
+work=$(mktemp -d /tmp/flinkolo-bench.XXXXXX)
+export WINEDEBUG=-all HOME=${HOME:-/root} WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+export WINEPREFIX=$work/prefix
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+bash tests/wine/make-template.sh "$WINEPREFIX"
+bench=$WINEPREFIX/drive_c/bench
+mkdir -p "$bench"
+cp "$build/temp_folder_bench_win.exe" "$bench/"
+cp -r "$build/pictures" "$bench/"
+python3 - "$bench" <<'PY'
+import os, sys
+for tree in ("del1", "walk1", "walk2", "del2"):
+    for d in range(100):
+        folder = os.path.join(sys.argv[1], tree, "Ordner%03d" % d)
+        os.makedirs(folder)
+        for f in range(1000):
+            with open(os.path.join(folder, "datei%04d.tmp" % f), "wb") as out:
+                out.write(b"x" * 64)
+PY
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+timeout 1800 wine 'C:\bench\temp_folder_bench_win.exe' 'C:\bench\del1' 'C:\bench\walk1' 'C:\bench\walk2' 'C:\bench\del2'
+echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,0 +1,37 @@
+#include "engine/ie_addons.h"
+
+#include "core/progress.h"
+#include "core/settings.h"
+#include "core/system_info.h"
+#include "core/texts.h"
+#include "engine/change_log.h"
+#include "engine/services.h"
+#include "os/platform.h"
+
+namespace flinkolo {
+
+void DeleteRegKey(os::Hive hive, const std::string& key) { os::Current().registry->DeleteKey(hive, key); }
+
+void DisableIEAddOns() {
+  ReportProgress(FormatText("Unnötige Internet Explorer Add-Ons deaktivieren"), 0, "", "", false);
+  for (const std::string& name : EnumRegSubkeys(Hive::LocalMachine, kIEExtensionsKey)) {
+    const std::string key = std::string(kIEExtensionsKey) + "\\" + name;
+    const std::string buttonText = ReadRegString(Hive::LocalMachine, key, "ButtonText", "");
+    std::string description;
+    // The log names the add-on as the user knows it; the progress page shows the text as stored.
+    if (!buttonText.empty()) {
+      description = FormatText("Internet Explorer Add-On '%1'", {ResolveIndirectString(buttonText)});
+      ReportProgress("", 1, "Add-On:", buttonText, false);
+    } else {
+      description = FormatText("Unbekanntes Internet Explorer Add-On");
+      ReportProgress("", 1, "Add-On:", "Unbekanntes Add-On", false);
+    }
+    RemoveRegistryValues(Hive::LocalMachine, key, kSubKindDeactIEaddon, description);
+    // The add-on goes as a whole: a value that the allowed-program test kept goes with the key, unlogged.
+    DeleteRegKey(Hive::LocalMachine, key);
+    IncrementTunedCount();
+    WaitSeconds(1);
+  }
+}
+
+}  // namespace flinkolo

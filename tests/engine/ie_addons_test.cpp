@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/program_state.h"
+#include "core/progress.h"
+#include "core/settings.h"
+#include "engine/change_log.h"
+#include "engine/ie_addons.h"
+#include "os/fake/fake_platform.h"
+#include "tests/core/recording_progress.h"
+
+namespace flinkolo {
+namespace {
+
+constexpr const char* kAppData = "C:\\Users\\Anna\\AppData\\Roaming";
+const std::string kToolbar = "{0B1F2C44-7A3E-4C1B-9D1A-3C2B0E6F4A11}";
+const std::string kMenuEntry = "{6D9E0A7B-25C8-4F3A-B1E2-7F4C9A0D5E22}";
+const std::string kResearch = "{92780B25-18CC-41C8-B9BE-3C9C571A8263}";
+
+std::string AddOnKey(const std::string& name) { return std::string(kIEExtensionsKey) + "\\" + name; }
+
+std::string Line(const std::string& addOn, const std::string& value, const std::string& data,
+                 const std::string& description) {
+  return "\"RegDelete\",\"HKLM\\SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\" + addOn + "\",\"" +
+         value + "\",\"" + data + "\",\"deactIEaddon\",\"" + description + "\",\"2011-03-15\"\r\n";
+}
+
+class IEAddOns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    intLastLine = 0;
+    gblnIsNT = true;
+    gsGreenListByDefault = settings::kDefaultGreenList;
+    gfrmCurrentWizard = &wizard_;
+    platform_.system.environment = {{"ProgramFiles", "C:\\Program Files"}};
+    platform_.shell.folderPaths[os::kCsidlAppData] = kAppData;
+    platform_.files.AddFolder(kAppData);
+    platform_.clock.startSeconds = 1300147200;  // 2011-03-15 00:00:00
+    platform_.registry.CreateKey(Hive::LocalMachine, kIEExtensionsKey);
+    OpenChangeLog();
+  }
+  void TearDown() override {
+    CloseChangeLog();
+    ResetProgramState();
+  }
+  void SetText(const std::string& addOn, const std::string& name, const std::string& text) {
+    WriteRegString(Hive::LocalMachine, AddOnKey(addOn), name, text);
+  }
+  bool Exists(const std::string& addOn) {
+    return platform_.registry.KeyExists(Hive::LocalMachine, AddOnKey(addOn));
+  }
+  std::string Log() {
+    CloseChangeLog();
+    return platform_.files.Content(std::string(kAppData) + "\\Kestrow Software\\PC Flinkolo\\log.txt");
+  }
+  std::int32_t TunedCount() { return settings::ReadNumber(settings::kTunedCount, 0); }
+
+  os::fake::FakePlatform platform_;
+  test::RecordingWizard wizard_;
+};
+
+TEST_F(IEAddOns, EachIsLoggedByItsResolvedNameShownByItsStoredTextAndRemoved) {
+  // A toolbar button named by a text of its own module, a menu entry without a name, and an add-on
+  // with a plain name and a value that the allowed-program test keeps.
+  const std::string indirect = "@%ProgramFiles%\\Blauwal Software\\BlauwalToolbar.dll,-101";
+  platform_.versions.strings[{"C:\\Program Files\\Blauwal Software\\BlauwalToolbar.dll", 101}] =
+      "Blauwal &Suche";
+  SetText(kToolbar, "ButtonText", indirect);
+  SetText(kToolbar, "Exec", "C:\\Program Files\\Blauwal Software\\suche.exe");
+  SetText(kMenuEntry, "MenuText", "Flotte Drucker");
+  SetText(kMenuEntry, "Script", "C:\\Program Files\\Flotte Drucker\\druck.htm");
+  SetText(kResearch, "ButtonText", "Research");
+  SetText(kResearch, "Exec", "C:\\Program Files\\Windows Sidebar\\sidebar.exe /autoRun");
+  WriteRegNumber(Hive::LocalMachine, AddOnKey(kResearch), "Flags", 1);
+
+  DisableIEAddOns();
+
+  // The registry lists the add-ons sorted by name, each add-on's values likewise.
+  const std::string toolbar = "Internet Explorer Add-On 'Blauwal Suche'";
+  const std::string unknown = "Unbekanntes Internet Explorer Add-On";
+  const std::string research = "Internet Explorer Add-On 'Research'";
+  EXPECT_EQ(Log(), Line(kToolbar, "ButtonText", indirect, toolbar) +
+                       Line(kToolbar, "Exec", "C:\\Program Files\\Blauwal Software\\suche.exe", toolbar) +
+                       Line(kMenuEntry, "MenuText", "Flotte Drucker", unknown) +
+                       Line(kMenuEntry, "Script", "C:\\Program Files\\Flotte Drucker\\druck.htm", unknown) +
+                       Line(kResearch, "ButtonText", "Research", research));
+  for (const std::string& addOn : {kToolbar, kMenuEntry, kResearch}) EXPECT_FALSE(Exists(addOn)) << addOn;
+  EXPECT_TRUE(platform_.registry.KeyExists(Hive::LocalMachine, kIEExtensionsKey));
+
+  const test::RecordingProgressPage& page = wizard_.page;
+  EXPECT_EQ(page.titles, std::vector<std::string>{"Unnötige Internet Explorer Add-Ons deaktivieren"});
+  EXPECT_EQ(page.lineTexts, (std::vector<std::string>{"Add-On:", "Add-On:", "Add-On:"}));
+  EXPECT_EQ(page.detail.shown, (std::vector<std::string>{indirect, "Unbekanntes Add-On", "Research"}));
+  EXPECT_FALSE(page.bar);
+  EXPECT_EQ(TunedCount(), 3);
+  // One second for the progress line, then one second of waiting per add-on.
+  EXPECT_EQ(platform_.clock.nowMs, 4000u);
+  EXPECT_TRUE(platform_.ui.shown.empty());
+}
+
+TEST_F(IEAddOns, AnAddOnIsCountedAlsoWhenNothingOfItCouldBeRemoved) {
+  SetText(kToolbar, "ButtonText", "Blauwal Suche");
+  SetText(kToolbar, "Exec", "C:\\Program Files\\Blauwal Software\\suche.exe");
+  platform_.registry.readOnlyKeys.insert(AddOnKey(kToolbar));
+  // A key with a key below it cannot be deleted; its values go all the same.
+  SetText(kResearch, "ButtonText", "Research");
+  platform_.registry.CreateKey(Hive::LocalMachine, AddOnKey(kResearch) + "\\Settings");
+
+  DisableIEAddOns();
+
+  EXPECT_TRUE(Exists(kToolbar));
+  EXPECT_EQ(ReadRegString(Hive::LocalMachine, AddOnKey(kToolbar), "ButtonText", "gone"), "Blauwal Suche");
+  EXPECT_EQ(ReadRegString(Hive::LocalMachine, AddOnKey(kToolbar), "Exec", "gone"),
+            "C:\\Program Files\\Blauwal Software\\suche.exe");
+  EXPECT_TRUE(Exists(kResearch));
+  EXPECT_EQ(ReadRegString(Hive::LocalMachine, AddOnKey(kResearch), "ButtonText", "gone"), "gone");
+  EXPECT_EQ(TunedCount(), 2);
+  EXPECT_NE(Log().find(Line(kResearch, "ButtonText", "Research", "Internet Explorer Add-On 'Research'")),
+            std::string::npos);
+}
+
+TEST_F(IEAddOns, AButtonTextWhoseModuleIsMissingNamesTheAddOnEmpty) {
+  SetText(kToolbar, "ButtonText", "@C:\\Program Files\\Weg\\weg.dll,-7");
+  DisableIEAddOns();
+  EXPECT_EQ(Log(), Line(kToolbar, "ButtonText", "@C:\\Program Files\\Weg\\weg.dll,-7",
+                        "Internet Explorer Add-On ''"));
+  EXPECT_EQ(wizard_.page.detail.shown, std::vector<std::string>{"@C:\\Program Files\\Weg\\weg.dll,-7"});
+}
+
+TEST_F(IEAddOns, WithoutExtensionsOnlyTheTitleIsShown) {
+  for (bool keyExists : {true, false}) {
+    if (!keyExists) platform_.registry.DeleteKey(Hive::LocalMachine, kIEExtensionsKey);
+    DisableIEAddOns();
+    EXPECT_EQ(Log(), "") << keyExists;
+    EXPECT_EQ(TunedCount(), 0) << keyExists;
+    EXPECT_TRUE(wizard_.page.lineTexts.empty()) << keyExists;
+    EXPECT_EQ(platform_.clock.nowMs, 0u) << keyExists;
+  }
+  EXPECT_EQ(wizard_.page.titles.size(), 2u);
+}
+
+}  // namespace
+}  // namespace flinkolo
