@@ -143,7 +143,10 @@ add_test(NAME win.program.restore_round_trip
 # The program killed hard again and again while it switches services off.
 add_test(NAME win.program.kill_during_services
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/kill_during_services.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
-set(WINE_TESTS win.defrag win.program.quick_optimization win.program.quick_optimization_ending_processes
+# The demo machine's uninstallers, each run directly: files and entries gone.
+add_test(NAME win.demo.uninstallers
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/demo_uninstallers.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
+set(WINE_TESTS win.defrag win.demo.uninstallers win.program.quick_optimization win.program.quick_optimization_ending_processes
     win.program.restore_round_trip
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp)
@@ -173,3 +176,8 @@ endforeach()
 add_library(blauwal_toolbar SHARED demo/resource_module.cpp demo/blauwal_toolbar.rc)
 set_target_properties(blauwal_toolbar PROPERTIES PREFIX "")
 add_executable(sun_player WIN32 demo/temp_file_holder.cpp demo/sun_player.rc)
+# The uninstaller of the programs on the demo machine that can be uninstalled (demo/uninstall.txt).
+add_executable(demo_uninstaller WIN32 demo/uninstaller.cpp)
+target_include_directories(demo_uninstaller PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(demo_uninstaller PRIVATE shell32 advapi32)
+target_compile_options(demo_uninstaller PRIVATE ${FLINKOLO_WARNINGS})

@@ -37,3 +37,38 @@ while IFS='|' read -r target place state; do
   fi
 done < "$here/programs.txt"
 sleep 2  # the background programs are up
+# The programs that can be uninstalled for real (demo/uninstall.txt): their files under Program Files,
+# with the uninstaller, and their uninstall entries, imported at once.
+entries=$(mktemp --suffix=.reg)
+reg_text() { local text=${1//\\/\\\\}; printf '"%s"' "${text//\"/\\\"}"; }
+declare -A display_name
+{
+  printf 'Windows Registry Editor Version 5.00\r\n'
+  while IFS='|' read -r key folder files options name publisher version parent; do
+    case "$key" in ''|'#'*) continue ;; esac
+    display_name[$key]=$name
+    place="C:\\Program Files\\$folder"
+    if [ -z "$parent" ]; then
+      unix_folder="$WINEPREFIX/drive_c/Program Files/${folder//\\//}"
+      mkdir -p "$unix_folder"
+      cp "$build/demo_uninstaller.exe" "$unix_folder/Deinstallieren.exe"
+      IFS=, read -ra program_files <<< "$files"
+      for file in "${program_files[@]}"; do
+        mkdir -p "$(dirname "$unix_folder/${file//\\//}")"
+        echo "$name" > "$unix_folder/${file//\\//}"
+      done
+    fi
+    uninstall="\"$place\\Deinstallieren.exe\" /remove \"$key\"${options:+ $options}"
+    printf '\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%s]\r\n' "$key"
+    for value in DisplayName:"$name" Publisher:"$publisher" DisplayVersion:"$version" \
+                 InstallLocation:"$place" UninstallString:"$uninstall"; do
+      printf '"%s"=%s\r\n' "${value%%:*}" "$(reg_text "${value#*:}")"
+    done
+    if [ -n "$parent" ]; then
+      printf '"ParentKeyName"=%s\r\n"ParentDisplayName"=%s\r\n"IsMinorUpgrade"=dword:00000001\r\n' \
+        "$(reg_text "$parent")" "$(reg_text "${display_name[$parent]}")"
+    fi
+  done < "$here/uninstall.txt"
+} | iconv -f UTF-8 -t UTF-16 > "$entries"
+timeout 120 wine regedit /s "$(winepath -w "$entries")"
+rm -f "$entries"

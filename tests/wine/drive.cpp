@@ -11,6 +11,8 @@
 //   drive listed CLASS ID TEXT    exit code 0 when a row of the list view with that control id reads TEXT
 //                                 in its first column, 3 when none does
 //   drive tick CLASS ID TEXT      ticks the check box of the first row that reads TEXT; 3 when none does
+//   drive uninstall KEY           starts the UninstallString of that entry of HKLM's uninstall key and waits
+//                                 for its process alone (not for what that one starts); its exit code
 // clang-format on
 // It waits up to 60 s for the window; exit code 4 when it never came. Exit code 1 is what a
 // helper ended from outside gives (the program's end-processes step ends with code 1).
@@ -21,6 +23,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -67,6 +70,27 @@ HWND VisibleControlReading(HWND window, const char* text) {
   Search search{0, text, nullptr};
   EnumChildWindows(window, FindControl, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+// The exit code of the entry's uninstaller, or kMissing when there is no such entry or it cannot start.
+int RunUninstaller(const char* key) {
+  const std::string path = std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + key;
+  char command[2048] = {};
+  DWORD size = sizeof command;
+  if (RegGetValueA(HKEY_LOCAL_MACHINE, path.c_str(), "UninstallString", RRF_RT_REG_SZ, nullptr, command, &size) !=
+      ERROR_SUCCESS)
+    return kMissing;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+    return kMissing;
+  CloseHandle(started.hThread);
+  WaitForSingleObject(started.hProcess, INFINITE);
+  DWORD code = kMissing;
+  GetExitCodeProcess(started.hProcess, &code);
+  CloseHandle(started.hProcess);
+  return static_cast<int>(code);
 }
 
 bool ProcessRuns(const char* name) {
@@ -144,6 +168,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   const char* command = argv[1];
   if (std::strcmp(command, "running") == 0) return ProcessRuns(argv[2]) ? 0 : 3;
+  if (std::strcmp(command, "uninstall") == 0) return RunUninstaller(argv[2]);
   if (std::strcmp(command, "answer") == 0 && argc >= 4) {
     const HWND box = WaitForWindow("#32770", argv[2]);
     if (!box) return kMissing;

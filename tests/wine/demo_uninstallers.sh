@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The uninstallers of the demo machine's programs (demo/uninstall.txt), each run directly from its
+# entry's UninstallString on a seeded prefix: the program's files and its entry are gone afterwards.
+# The one that hands its work to a child ends while the child still works; the slow one is seen at
+# work before it is done; an update's entry goes with its program. Wine, like Windows, refuses to
+# delete a running program's file: an uninstaller that ran from the program's folder leaves its own
+# file and the folder to the next restart of Windows, which wineboot -r then is.
+# usage: demo_uninstallers.sh WINDOWS_BUILD_DIR SOURCE_DIR
+set -uo pipefail
+build=$1 source=$2
+. "$(dirname "$0")/wine-env.sh"
+wine_prefix_up
+bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
+wine_install "$build/drive.exe"
+
+passed=0 failures=0
+check() {  # description, command...
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok   $what"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $what"
+    failures=$((failures + 1))
+  fi
+}
+drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
+uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
+has_entry() { wine_call reg query "$uninstall_key\\$1" >/dev/null 2>&1; }
+no_entry() { ! has_entry "$1"; }
+not() { ! "$@"; }
+folder_of() { echo "$WINEPREFIX/drive_c/Program Files/${1//\\//}"; }
+files_in() { (cd "$1" 2>/dev/null && find . -type f | sort | tr '\n' ' '); }
+# What an uninstaller leaves until the next restart: at most itself, when it ran from the folder.
+only_uninstaller_left() { [ ! -e "$1" ] || [ "$(files_in "$1")" = "./Deinstallieren.exe " ]; }
+
+declare -A folder files options
+keys=() updates=()
+while IFS='|' read -r key place program_files program_options _ _ _ parent; do
+  case "$key" in ''|'#'*) continue ;; esac
+  [ -n "$parent" ] && { updates+=("$key:$parent"); continue; }
+  keys+=("$key")
+  folder[$key]=$(folder_of "$place")
+  files[$key]=$program_files
+  options[$key]=$program_options
+done < "$source/demo/uninstall.txt"
+kinds=$(for key in "${keys[@]}"; do echo "${options[$key]%% *}"; done | sort -u | tr '\n' ' ')
+check "demo/uninstall.txt has a program that finishes at once, one that hands off and a slow one" \
+  test "$kinds" = " /handoff /wait "
+
+for key in "${keys[@]}"; do
+  check "$key: seeded with its entry" has_entry "$key"
+  IFS=, read -ra expected <<< "${files[$key]}"
+  check "$key: seeded with its uninstaller and ${#expected[@]} files" \
+    test "$(files_in "${folder[$key]}" | wc -w)" -eq $((${#expected[@]} + 1))
+done
+for update in "${updates[@]}"; do
+  check "the update ${update%%:*} of ${update#*:} is seeded" has_entry "${update%%:*}"
+done
+
+for key in "${keys[@]}"; do
+  case "${options[$key]}" in
+    /handoff*)
+      check "$key: the uninstaller ends with 0" drive uninstall "$key"
+      copy="Entfernen-$key.exe"
+      check "$key: when it has ended, its child $copy still works" drive running "$copy"
+      check "$key: ... and the program's files are still there" test -n "$(files_in "${folder[$key]}")"
+      check "$key: ... and so is its entry" has_entry "$key"
+      for _ in $(seq 1 60); do drive running "$copy" || break; sleep 0.5; done
+      check "$key: the child has ended" not drive running "$copy"
+      ;;
+    /wait*)
+      drive uninstall "$key" > /dev/null &
+      uninstaller=$!
+      sleep 2
+      check "$key: the uninstaller is at work after 2 s" kill -0 $uninstaller
+      check "$key: ... and the program's files are still there" test -n "$(files_in "${folder[$key]}")"
+      wait $uninstaller
+      check "$key: the uninstaller ends with 0" test $? -eq 0
+      ;;
+    *)
+      check "$key: the uninstaller ends with 0" drive uninstall "$key"
+      ;;
+  esac
+  check "$key: the program's files are gone, at most the uninstaller is left" \
+    only_uninstaller_left "${folder[$key]}"
+  check "$key: its entry is gone" no_entry "$key"
+done
+for update in "${updates[@]}"; do
+  check "the update ${update%%:*} went with ${update#*:}" no_entry "${update%%:*}"
+done
+wine_call wineboot -r >/dev/null 2>&1
+for key in "${keys[@]}"; do
+  check "$key: after a restart the program's folder is gone" test ! -e "${folder[$key]}"
+done
+user_temp=$(winepath -u "$(wine_call cmd /c echo %TEMP% | tr -d '\r')")
+check "after a restart the children's copies in the temporary folder are gone" \
+  test -z "$(find "$user_temp" -maxdepth 1 -name 'Entfernen-*.exe')"
+
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]
