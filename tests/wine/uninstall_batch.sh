@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The uninstall batch of the real program on the seeded demo machine (demo/uninstall.txt), worked
+# through its windows: the optimization in steps with only "Programme deinstallieren" chosen leads to
+# the page of the installed programs.
+#   1. Two programs ticked there, one that finishes at once and one that hands its work to a child,
+#      are uninstalled for real: their files and entries are gone, and DeinstallPrograms is deleted.
+#      While the child works, the batch waits and the setting holds only the second program's key.
+#   2. Two more ticked, the second one slow; the program is killed (kill -9) while the slow uninstaller
+#      runs, and the uninstaller with it, as a restart would end it: DeinstallPrograms keeps the key not
+#      done. Started with "/stat", the program runs the rest of the batch without a question.
+# usage: uninstall_batch.sh WINDOWS_BUILD_DIR SOURCE_DIR
+set -uo pipefail
+build=$1 source=$2
+. "$(dirname "$0")/wine-env.sh"
+bring_up() {
+  wine_prefix_up
+  export WINEPREFIX
+  bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
+  wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
+  cp -r "$build/pictures" "$WINEPREFIX/drive_c/tests/"
+}
+bring_up
+
+passed=0 failures=0
+check() {  # description, command...
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok   $what"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $what"
+    failures=$((failures + 1))
+  fi
+}
+drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
+not() { ! "$@"; }
+program_pids() { pgrep -f '^C:\\tests\\pcflinkolo\.exe' || true; }
+uninstaller_pids() { pgrep -f "$1\\\\Deinstallieren\\.exe" || true; }  # the program's folder
+uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
+installed() { wine_call reg query "$uninstall_key\\$1" >/dev/null 2>&1; }
+# The setting's text with its TABs, or "-" when the setting is missing.
+pending() {
+  local line
+  line=$(wine_call reg query 'HKCU\Software\Kestrow Software\PC Flinkolo' /v DeinstallPrograms 2>/dev/null |
+    tr -d '\r' | grep 'REG_SZ')
+  if [ -z "$line" ]; then echo -; else echo "${line#*REG_SZ    }"; fi
+}
+pending_is() { test "$(pending)" = "$1"; }
+files_in() { (cd "$1" 2>/dev/null && find . -type f | sort | tr '\n' ' '); }
+# An uninstaller that ran from the program's folder leaves itself to the next restart.
+removed() {  # key: entry gone and the program's files with it
+  local place
+  place=$(awk -F'|' -v key="$1" '$1 == key { print $2 }' "$source/demo/uninstall.txt")
+  place="$WINEPREFIX/drive_c/Program Files/${place//\\//}"
+  ! installed "$1" && { [ ! -e "$place" ] || [ "$(files_in "$place")" = "./Deinstallieren.exe " ]; }
+}
+name_of() { awk -F'|' -v key="$1" '$1 == key { print $5 }' "$source/demo/uninstall.txt"; }
+tab=$'\t'
+
+# Starts the program and walks to the page of the installed programs; under load Wine now and then
+# brings up no first window, and the program is then started once more.
+to_uninstall_page() {
+  local attempt run_state rc
+  for attempt in 1 2 3; do
+    wine_call 'C:\tests\pcflinkolo.exe' >/dev/null 2>&1 &
+    launcher=$!
+    sleep 2  # the program brings up the prefix's desktop before the helper looks at it
+    drive click PCFlinkoloMain 2002 && drive tick PCFlinkoloOptimizer 1005 'Programme deinstallieren' &&
+      drive click PCFlinkoloOptimizer 1003 && break
+    echo "attempt $attempt: the optimization in steps could not be started"
+    kill_program
+    [ "$attempt" = 3 ] && return 1
+  done
+  # The run shows the progress page with Next disabled, and ends with Next enabled again.
+  run_state=running
+  for _ in $(seq 1 240); do
+    drive enabled PCFlinkoloOptimizer 1003
+    rc=$?
+    [ $rc -eq 3 ] && run_state=seen
+    [ $rc -eq 0 ] && [ $run_state = seen ] && break
+    sleep 0.5
+  done
+  drive press PCFlinkoloOptimizer 1003 && drive showing PCFlinkoloOptimizer 'Programme deinstallieren'
+}
+kill_program() {
+  local pids
+  pids=$(program_pids)
+  [ -n "$pids" ] && kill -9 $pids
+  wait "$launcher" 2>/dev/null
+  for _ in $(seq 1 50); do [ -z "$(program_pids)" ] && break; sleep 0.1; done
+}
+list=1321
+listed() { drive listed PCFlinkoloOptimizer $list "$1"; }
+unlisted() { drive listed PCFlinkoloOptimizer $list "$1"; [ $? -eq 3 ]; }
+tick() { drive tick PCFlinkoloOptimizer $list "$(name_of "$1")"; }
+wait_until() {  # tenths of a second, command...: true as soon as the command is
+  local tenths=$1
+  shift
+  for _ in $(seq 1 "$tenths"); do "$@" && return 0; sleep 0.1; done
+  "$@"
+}
+
+# 1. A program that finishes at once and one that hands its work to a child.
+first=Lindgruen.Notizen handing=Wolkenbild
+check "the optimization in steps with only the uninstall step leads to page 132" to_uninstall_page
+for key in Birkenhof.Kassenbuch $first Taktwerk.Metronom $handing; do
+  check "page 132 lists $(name_of "$key")" listed "$(name_of "$key")"
+done
+check "page 132 does not list the update of $first" unlisted "$(name_of Lindgruen.Notizen.KB241)"
+check "$(name_of $first) is ticked" tick $first
+check "$(name_of $handing) is ticked" tick $handing
+check "Next starts the batch" drive click PCFlinkoloOptimizer 1003
+child="Entfernen-$handing.exe"
+check "the child of $handing's uninstaller works" wait_until 200 drive running "$child"
+check "... while DeinstallPrograms holds only $handing, between its TABs" pending_is "$tab$tab$tab$handing$tab"
+check "the batch waits for the child: the setting is deleted once the child has ended" \
+  wait_until 300 pending_is -
+check "... and the child has ended by then" not drive running "$child"
+check "$first is uninstalled: files and entry gone" removed $first
+check "$handing is uninstalled: files and entry gone" removed $handing
+check "the update of $first went with it" not installed Lindgruen.Notizen.KB241
+check "the programs not ticked are still installed" installed Birkenhof.Kassenbuch
+kill_program
+
+# 2. Killed while the slow uninstaller, the second, runs; then the rest of the batch after a restart.
+quick=Birkenhof.Kassenbuch slow=Taktwerk.Metronom
+check "the program started once more leads to page 132" to_uninstall_page
+check "$(name_of $quick) is ticked" tick $quick
+check "$(name_of $slow) is ticked" tick $slow
+check "Next starts the batch" drive click PCFlinkoloOptimizer 1003
+slow_folder=Metronom
+slow_at_work() { pending_is "$tab$tab$tab$slow$tab" && test -n "$(uninstaller_pids $slow_folder)"; }
+check "the slow uninstaller runs once the first program is done and DeinstallPrograms holds the rest" \
+  wait_until 200 slow_at_work
+check "... and the first program is uninstalled" removed $quick
+kill_program
+check "the program is killed while the slow uninstaller runs" test -z "$(program_pids)"
+check "DeinstallPrograms still holds the key not done" pending_is "$tab$tab$tab$slow$tab"
+pids=$(uninstaller_pids $slow_folder)
+check "the slow uninstaller lives on the program's end" test -n "$pids"
+[ -n "$pids" ] && kill -9 $pids  # as a restart of Windows ends it
+check "the slow program is still installed when its uninstaller was ended" installed $slow
+wine_call 'C:\tests\pcflinkolo.exe' /stat >/dev/null 2>&1 &
+launcher=$!
+check "started with \"/stat\", the program uninstalls the rest without a question" \
+  wait_until 400 removed $slow
+check "... and deletes DeinstallPrograms" wait_until 100 pending_is -
+check "... and lives on afterwards" test -n "$(program_pids)"
+kill_program
+
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]
