@@ -34,6 +34,7 @@ add_library(flinkolo_windows STATIC
   wizard/optimizer_wizard_win.cpp
   wizard/allowed_programs_win.cpp
   wizard/defrag_win.cpp
+  wizard/program_uninstall_win.cpp
   wizard/windows_functions_win.cpp
   restore/restore_wizard_win.cpp
   core/progress_page_win.cpp

@@ -34,6 +34,9 @@ class Processes {
   virtual std::optional<std::vector<LoggedOnUser>> LoggedOnUsers(const std::string& server) = 0;
   // Starts a command line as a process that shows no window; its id, 0 when it cannot be started.
   virtual std::uint32_t StartWithoutWindow(const std::string& commandLine) = 0;
+  // Starts a command line as a process with a normal, activated window; its id, 0 when it
+  // cannot be started.
+  virtual std::uint32_t StartShown(const std::string& commandLine) = 0;
 };
 
 }  // namespace flinkolo::os

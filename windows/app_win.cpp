@@ -6,6 +6,7 @@
 #include "os/win/com.h"
 #include "os/win/platform_win.h"
 #include "windows/main_window_win.h"
+#include "wizard/program_uninstall.h"
 
 namespace flinkolo {
 namespace {
@@ -15,9 +16,10 @@ class AppWindows : public ProgramWindows {
   os::Form& MainWindow() override { return main_; }
   // The statistics window is not part of the program yet.
   os::Form* StatisticsWindow() override { return nullptr; }
-  // Deliberately empty for now: the uninstall batch that a "/stat" start runs for the programs
-  // recorded before the restart comes with the program uninstall, and joins here then.
-  void UninstallPendingPrograms() override {}
+  void UninstallPendingPrograms() override {
+    frmAssistentOptimizer& wizard = main_.wizard();
+    flinkolo::UninstallPendingPrograms(wizard, wizard.logic(), wizard.uninstallPage().logic());
+  }
 
  private:
   frmMain main_;

@@ -31,6 +31,7 @@ frmMain::frmMain() : Win32Form(L"PCFlinkoloMain", "%Productname%", {0, 0, 8988, 
   work_.AttachWindowsFunctions(wizard_.windowsFunctionsPage());
   work_.AttachDefrag(wizard_.defragPages());
   work_.AttachAllowedPrograms(wizard_.allowedProgramsPage().logic());
+  work_.AttachUninstall(wizard_.uninstallPage().logic());
 }
 
 HWND frmMain::Label(int x, int y, int width, int height, const std::string& text, HFONT font, DWORD style) {

@@ -196,6 +196,10 @@ void OptimizationWork::subGetTheProgramsBack() {
   if (allowedPrograms_) allowedPrograms_->subGetTheProgramsBack();
 }
 
+void OptimizationWork::subUninstallPrograms(bool fromRegistry) {
+  if (uninstall_ && wizard_) uninstall_->subUninstallPrograms(fromRegistry, *wizard_);
+}
+
 void OptimizationWork::subDefrag() {
   if (defragView_) RunDefragmenter(*wizard_, *defragView_, *window_);
 }

@@ -10,6 +10,7 @@
 #include "wizard/default_work.h"
 #include "wizard/defrag.h"
 #include "wizard/optimizer_wizard.h"
+#include "wizard/program_uninstall.h"
 #include "wizard/windows_functions.h"
 
 namespace flinkolo {
@@ -29,10 +30,14 @@ class RunStages {
   virtual void RemoveAutostartEntries();
   virtual void DisableScheduledDefrag() { flinkolo::DisableScheduledDefrag(); }
   virtual void LoadInstalledPrograms();
-  virtual void subLoadUninstallList() {}
+  virtual void subLoadUninstallList() {
+    if (uninstall) uninstall->subLoadUninstallList();
+  }
   virtual void subAutoStartProgrammListeAufbereiten();
   // The list of page 130, once the window has it.
   AllowedPrograms* allowedPrograms = nullptr;
+  // The list of page 132, once the window has it.
+  ProgramUninstall* uninstall = nullptr;
 };
 
 // Waits whole seconds, letting window events run, until the time is up or gblnCancel is set.
@@ -48,6 +53,7 @@ class OptimizationWork : public DefaultWizardWork {
   void AttachWindowsFunctions(WindowsFunctionsView& view) { functionsView_ = &view; }
   void AttachDefrag(DefragView& view) { defragView_ = &view; }
   void AttachAllowedPrograms(AllowedPrograms& page) { allowedPrograms_ = stages_.allowedPrograms = &page; }
+  void AttachUninstall(ProgramUninstall& page) { uninstall_ = stages_.uninstall = &page; }
 
   void StartRun(bool fromEndProcessesPage) override;
   void EndProcessesOptionSelected() override;
@@ -58,6 +64,7 @@ class OptimizationWork : public DefaultWizardWork {
   DefragChoice SelectedDefragChoice() override;
   void subSaveGreenList() override;
   void subGetTheProgramsBack() override;
+  void subUninstallPrograms(bool fromRegistry) override;
 
  private:
   RunStages& stages_;
@@ -67,6 +74,7 @@ class OptimizationWork : public DefaultWizardWork {
   WindowsFunctionsView* functionsView_ = nullptr;
   DefragView* defragView_ = nullptr;
   AllowedPrograms* allowedPrograms_ = nullptr;
+  ProgramUninstall* uninstall_ = nullptr;
 };
 
 }  // namespace flinkolo

@@ -100,6 +100,7 @@ void frmAssistentOptimizer::OnLoad() {
                       [this] { logic_.subArrangeStep(); });
   allowedPrograms_.Create(*this, frames_[kPageAllowedPrograms], bodyFont_.get(),
                           [this] { logic_.subArrangeStep(); });
+  uninstall_.Create(*this, frames_[kPageUninstall], bodyFont_.get());
   logic_.Load();
 }
 
@@ -177,7 +178,8 @@ bool frmAssistentOptimizer::PreviewKey(int keyCode) {
 LRESULT frmAssistentOptimizer::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (LRESULT result = 0; windowsFunctions_.HandleMessage(message, wParam, lParam, result) ||
                           defragPages_.HandleMessage(message, wParam, lParam, result) ||
-                          allowedPrograms_.HandleMessage(message, wParam, lParam, result))
+                          allowedPrograms_.HandleMessage(message, wParam, lParam, result) ||
+                          uninstall_.HandleMessage(message, wParam, lParam, result))
     return result;
   switch (message) {
     case WM_COMMAND:

@@ -11,6 +11,7 @@
 #include "wizard/allowed_programs_win.h"
 #include "wizard/defrag_win.h"
 #include "wizard/optimizer_wizard.h"
+#include "wizard/program_uninstall_win.h"
 #include "wizard/windows_functions_win.h"
 #include "core/progress_page_win.h"
 
@@ -26,6 +27,7 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   WindowsFunctionsPageWin& windowsFunctionsPage() { return windowsFunctions_; }
   DefragPagesWin& defragPages() { return defragPages_; }
   AllowedProgramsPageWin& allowedProgramsPage() { return allowedPrograms_; }
+  UninstallPageWin& uninstallPage() { return uninstall_; }
   void Close() override;
 
   // WizardView
@@ -73,6 +75,7 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   WindowsFunctionsPageWin windowsFunctions_;
   DefragPagesWin defragPages_;
   AllowedProgramsPageWin allowedPrograms_;
+  UninstallPageWin uninstall_;
   CloseSource closeSource_ = CloseSource::CloseBox;
 };
 

@@ -442,6 +442,12 @@ std::uint32_t FakeProcesses::StartWithoutWindow(const std::string& commandLine) 
   return Start(commandLine.substr(0, commandLine.find(' ')));
 }
 
+std::uint32_t FakeProcesses::StartShown(const std::string& commandLine) {
+  startedShown.push_back(commandLine);
+  if (startFails) return 0;
+  return Start(commandLine.substr(0, commandLine.find(' ')));
+}
+
 // ---- tasks, shutdown ----
 
 std::string FakeTaskScheduler::PathOf(const std::string& folder, const std::string& name) {

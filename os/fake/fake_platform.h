@@ -164,6 +164,8 @@ class FakeProcesses : public Processes {
   std::optional<std::vector<LoggedOnUser>> LoggedOnUsers(const std::string& server) override;
   // Starts the program the command line names (up to its first blank), unless startFails.
   std::uint32_t StartWithoutWindow(const std::string& commandLine) override;
+  // The same for a shown window; the commands are kept in startedShown.
+  std::uint32_t StartShown(const std::string& commandLine) override;
 
   struct Process {
     std::uint32_t parentPid = 0;
@@ -179,6 +181,7 @@ class FakeProcesses : public Processes {
   std::optional<std::vector<LoggedOnUser>> users;  // empty: the enumeration fails
   std::string serverAsked;
   std::vector<std::string> startedWithoutWindow;  // every command line asked for, in order
+  std::vector<std::string> startedShown;          // every command line asked for, in order
   bool startFails = false;                        // no program can be started
 
  private:

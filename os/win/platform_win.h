@@ -88,6 +88,7 @@ class WinProcesses : public Processes {
   bool IsRunning(std::uint32_t pid) override;
   std::optional<std::vector<LoggedOnUser>> LoggedOnUsers(const std::string& server) override;
   std::uint32_t StartWithoutWindow(const std::string& commandLine) override;
+  std::uint32_t StartShown(const std::string& commandLine) override;
 };
 
 class WinTaskScheduler : public TaskScheduler {

@@ -109,21 +109,33 @@ std::optional<std::vector<LoggedOnUser>> WinProcesses::LoggedOnUsers(const std::
   }
 }
 
-std::uint32_t WinProcesses::StartWithoutWindow(const std::string& commandLine) {
+namespace {
+
+// The process's id, 0 when it cannot be started.
+std::uint32_t StartProcess(const std::string& commandLine, WORD show, DWORD flags) {
   // CreateProcessW may write into the command line it is given.
   std::wstring command = Widen(commandLine);
   command.push_back(L'\0');
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_HIDE;
+  startup.wShowWindow = show;
   PROCESS_INFORMATION started{};
-  // A console program gets no console window either.
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                      &startup, &started))
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup, &started))
     return 0;
   UniqueKernelHandle process(started.hProcess), thread(started.hThread);
   return started.dwProcessId;
+}
+
+}  // namespace
+
+// A console program gets no console window either.
+std::uint32_t WinProcesses::StartWithoutWindow(const std::string& commandLine) {
+  return StartProcess(commandLine, SW_HIDE, CREATE_NO_WINDOW);
+}
+
+std::uint32_t WinProcesses::StartShown(const std::string& commandLine) {
+  return StartProcess(commandLine, SW_SHOWNORMAL, 0);
 }
 
 }  // namespace flinkolo::os::win

@@ -1,0 +1,127 @@
+#include "wizard/program_uninstall.h"
+
+#include "core/program.h"
+#include "core/program_state.h"
+#include "core/progress.h"
+#include "core/settings.h"
+#include "core/text_units.h"
+#include "core/texts.h"
+#include "engine/change_log.h"
+#include "engine/installed_programs.h"
+#include "engine/processes.h"
+#include "os/clock.h"
+#include "os/platform.h"
+#include "os/processes.h"
+#include "wizard/optimizer_wizard.h"
+
+namespace flinkolo {
+namespace {
+
+constexpr std::uint32_t kWaitMs = 100;
+constexpr const char* kThisProgram = "PC Flinkolo";
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+bool IsOffered(const cInstalledProgram& program) {
+  if (program.UninstallString.empty() || program.IsMinorUpgrade) return false;
+  if (IsBlank(program.DisplayName) && IsBlank(program.Publisher)) return false;
+  return !EqualsIgnoringCase(program.DisplayName, kThisProgram);
+}
+
+void DeleteRecord() { DeleteRegValue(settings::kHive, settings::kKey, settings::kDeinstallPrograms); }
+
+}  // namespace
+
+void ShellAndWait(const std::string& commandLine, const std::string& /*text*/) {
+  os::Platform& platform = os::Current();
+  const std::uint32_t pid = platform.processes->StartShown(commandLine);
+  // The close request reaches the wizard while the events run and may set gblnCancel; an
+  // uninstaller that hands its work to a process of its own is waited for through that one.
+  while (IsProcessOrChildRunning(pid) && !gblnCancel) {
+    platform.clock->Sleep(kWaitMs);
+    platform.clock->DoEvents();
+  }
+}
+
+std::string RecordedKey(const std::string& key) { return "\t" + key + "\t"; }
+
+std::string WithoutRecordedKey(std::string record, const std::string& key) {
+  // Only the whole enclosed key goes: a key that is part of another recorded key must leave
+  // that one as it is, or its program would never be uninstalled after a restart.
+  const std::string recorded = RecordedKey(key);
+  for (std::size_t at = record.find(recorded); at != std::string::npos; at = record.find(recorded, at + 2))
+    record.replace(at, recorded.size(), "\t\t");
+  return record;
+}
+
+std::vector<os::CheckList::Column> ProgramUninstall::Columns() {
+  return {{FormatText("Programm"), 4095}, {FormatText("Hersteller"), 2910}};
+}
+
+void ProgramUninstall::subLoadUninstallList() {
+  os::CheckList& list = view_.lvUninstall();
+  list.Reset(Columns());
+  keys_.clear();
+  for (const auto& program : InstalledPrograms()) {
+    if (!program || !IsOffered(*program)) continue;
+    bool listed = false;
+    for (const std::string& key : keys_) listed = listed || EqualsIgnoringCase(key, program->CollectionKey);
+    if (listed) continue;
+    keys_.push_back(program->CollectionKey);
+    list.AddRow(keys_.size() - 1, {program->DisplayName, program->Publisher});
+  }
+}
+
+void ProgramUninstall::subUninstallPrograms(bool p_blnFromRegistry, OptimizerWizard& wizard) {
+  os::CheckList& list = view_.lvUninstall();
+  std::string record;
+  if (p_blnFromRegistry) {
+    // A recorded key that names no program of the list goes with the record at the end.
+    record = settings::ReadText(settings::kDeinstallPrograms, "");
+    for (std::size_t row = 0; row < keys_.size(); ++row)
+      list.SetChecked(row, record.find(RecordedKey(keys_[row])) != std::string::npos);
+  } else {
+    view_.SetBusyPointer(true);
+    for (std::size_t row : list.Order())
+      if (row < keys_.size() && list.IsChecked(row)) record += RecordedKey(keys_[row]);
+    view_.SetBusyPointer(false);
+    if (record.empty()) {
+      DeleteRecord();
+      return;
+    }
+    settings::WriteText(settings::kDeinstallPrograms, record);
+  }
+
+  wizard.miAktStep = kPageProgress;
+  wizard.SubShowStep();
+  wizard.subArrangeStep();
+  ReportProgress(FormatText("Programme deinstallieren"), 0, "", "", false);
+  wizard.mblnWorkInProgress = true;
+  gblnUninstallRunning = true;
+  for (std::size_t row : list.Order()) {
+    if (gblnCancel) break;
+    if (row >= keys_.size() || !list.IsChecked(row)) continue;
+    const std::string& key = keys_[row];
+    const auto program = InstalledPrograms().Item(key);
+    ReportProgress("", 1, FormatText("Programm:"), program ? program->DisplayName : key, false);
+    if (program && program->IsInstalled()) ShellAndWait(program->UninstallString, "");
+    record = WithoutRecordedKey(record, key);
+    settings::WriteText(settings::kDeinstallPrograms, record);
+  }
+  DeleteRecord();
+  gblnUninstallRunning = false;
+  wizard.mblnWorkInProgress = false;
+  view_.SetBusyPointer(false);
+}
+
+void UninstallPendingPrograms(os::Form& wizardWindow, OptimizerWizard& wizard, ProgramUninstall& uninstall) {
+  wizardWindow.Load();
+  LoadInstalledPrograms();
+  uninstall.subLoadUninstallList();
+  gfrmCurrentWizard = &wizardWindow;
+  ShowChildForm(wizardWindow);
+  uninstall.subUninstallPrograms(true, wizard);
+  wizardWindow.Close();
+}
+
+}  // namespace flinkolo
