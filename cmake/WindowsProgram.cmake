@@ -147,7 +147,10 @@ add_test(NAME win.program.kill_during_services
 # The demo machine's uninstallers, each run directly: files and entries gone.
 add_test(NAME win.demo.uninstallers
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/demo_uninstallers.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
-set(WINE_TESTS win.defrag win.demo.uninstallers win.program.quick_optimization win.program.quick_optimization_ending_processes
+# Programs ticked on the uninstall page and uninstalled for real; the batch killed and finished by "/stat".
+add_test(NAME win.program.uninstall_batch
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/uninstall_batch.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
+set(WINE_TESTS win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
     win.program.restore_round_trip
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp)

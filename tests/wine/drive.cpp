@@ -11,6 +11,8 @@
 //   drive listed CLASS ID TEXT    exit code 0 when a row of the list view with that control id reads TEXT
 //                                 in its first column, 3 when none does
 //   drive tick CLASS ID TEXT      ticks the check box of the first row that reads TEXT; 3 when none does
+//   drive ticked CLASS ID TEXT    exit code 0 when the first row that reads TEXT is ticked, 3 when it is not
+//                                 (or no row does)
 //   drive uninstall KEY           starts the UninstallString of that entry of HKLM's uninstall key and waits
 //                                 for its process alone (not for what that one starts); its exit code
 // clang-format on
@@ -142,6 +144,10 @@ class RemoteList {
     }
     return -1;
   }
+  bool Ticked(int row) {
+    return (Send(LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) ==
+           INDEXTOSTATEIMAGEMASK(2);
+  }
   bool Tick(int row) {
     LVITEMA item{};
     item.stateMask = LVIS_STATEIMAGEMASK;
@@ -195,11 +201,14 @@ int main(int argc, char** argv) {
     return SendMessageTimeoutA(control, BM_CLICK, 0, 0, SMTO_NORMAL, 120000, &unused) ? 0 : kMissing;
   }
   if (std::strcmp(command, "enabled") == 0) return IsWindowEnabled(control) ? 0 : 3;
-  if ((std::strcmp(command, "listed") == 0 || std::strcmp(command, "tick") == 0) && argc >= 5) {
+  if ((std::strcmp(command, "listed") == 0 || std::strcmp(command, "tick") == 0 ||
+       std::strcmp(command, "ticked") == 0) &&
+      argc >= 5) {
     RemoteList list(control);
     const int row = list.RowReading(argv[4]);
     if (row < 0) return 3;
     if (std::strcmp(command, "listed") == 0) return 0;
+    if (std::strcmp(command, "ticked") == 0) return list.Ticked(row) ? 0 : 3;
     return list.Tick(row) ? 0 : kMissing;
   }
   return 2;

@@ -35,8 +35,15 @@ check() {  # description, command...
 }
 drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
 not() { ! "$@"; }
-program_pids() { pgrep -f '^C:\\tests\\pcflinkolo\.exe' || true; }
-uninstaller_pids() { pgrep -f "$1\\\\Deinstallieren\\.exe" || true; }  # the program's folder
+# Processes of this prefix only: other prefixes may run the same programs meanwhile.
+in_prefix() {
+  local pid
+  for pid in $(pgrep -f "$1"); do
+    grep -qzx "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null && echo "$pid"
+  done
+}
+program_pids() { in_prefix '^C:\\tests\\pcflinkolo\.exe'; }
+uninstaller_pids() { in_prefix "$1\\\\Deinstallieren\\.exe"; }  # the program's folder
 uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
 installed() { wine_call reg query "$uninstall_key\\$1" >/dev/null 2>&1; }
 # The setting's text with its TABs, or "-" when the setting is missing.
@@ -58,30 +65,22 @@ removed() {  # key: entry gone and the program's files with it
 name_of() { awk -F'|' -v key="$1" '$1 == key { print $5 }' "$source/demo/uninstall.txt"; }
 tab=$'\t'
 
-# Starts the program and walks to the page of the installed programs; under load Wine now and then
+# Starts the program and walks to the page of the installed programs: Next on the page of the steps
+# runs the optimization, which passes the pages of the steps not chosen. Under load Wine now and then
 # brings up no first window, and the program is then started once more.
 to_uninstall_page() {
-  local attempt run_state rc
+  local attempt
   for attempt in 1 2 3; do
     wine_call 'C:\tests\pcflinkolo.exe' >/dev/null 2>&1 &
     launcher=$!
     sleep 2  # the program brings up the prefix's desktop before the helper looks at it
-    drive click PCFlinkoloMain 2002 && drive tick PCFlinkoloOptimizer 1005 'Programme deinstallieren' &&
-      drive click PCFlinkoloOptimizer 1003 && break
+    drive press PCFlinkoloMain 2002 && break
     echo "attempt $attempt: the optimization in steps could not be started"
     kill_program
     [ "$attempt" = 3 ] && return 1
   done
-  # The run shows the progress page with Next disabled, and ends with Next enabled again.
-  run_state=running
-  for _ in $(seq 1 240); do
-    drive enabled PCFlinkoloOptimizer 1003
-    rc=$?
-    [ $rc -eq 3 ] && run_state=seen
-    [ $rc -eq 0 ] && [ $run_state = seen ] && break
-    sleep 0.5
-  done
-  drive press PCFlinkoloOptimizer 1003 && drive showing PCFlinkoloOptimizer 'Programme deinstallieren'
+  drive tick PCFlinkoloOptimizer 1005 'Programme deinstallieren' && drive press PCFlinkoloOptimizer 1003 &&
+    drive showing PCFlinkoloOptimizer 'Wählen Sie Programme aus, die Sie deinstallieren möchten.'
 }
 kill_program() {
   local pids
@@ -93,7 +92,7 @@ kill_program() {
 list=1321
 listed() { drive listed PCFlinkoloOptimizer $list "$1"; }
 unlisted() { drive listed PCFlinkoloOptimizer $list "$1"; [ $? -eq 3 ]; }
-tick() { drive tick PCFlinkoloOptimizer $list "$(name_of "$1")"; }
+tick() { drive tick PCFlinkoloOptimizer $list "$(name_of "$1")" && drive ticked PCFlinkoloOptimizer $list "$(name_of "$1")"; }
 wait_until() {  # tenths of a second, command...: true as soon as the command is
   local tenths=$1
   shift
