@@ -55,7 +55,7 @@ std::wstring FolderOf(const std::wstring& path) {
   return slash == std::wstring::npos ? L"." : path.substr(0, slash);
 }
 
-bool SamePath(const std::wstring& a, const std::wstring& b) {
+bool SameName(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
@@ -102,8 +102,8 @@ bool HandOff(const Call& call) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &started))
+  if (!CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &started))
     return false;
   UniqueKernelHandle process(started.hProcess);
   UniqueKernelHandle thread(started.hThread);
@@ -123,8 +123,8 @@ bool EmptyFolder(const std::wstring& folder, const std::wstring& self) {
     const std::wstring path = folder + L"\\" + name;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       emptied = EmptyFolder(path, self) && emptied;
-      if (!RemoveDirectoryW(path.c_str()) && !SamePath(FolderOf(self), path)) emptied = false;
-    } else if (!SamePath(path, self)) {
+      if (!RemoveDirectoryW(path.c_str()) && !SameName(FolderOf(self), path)) emptied = false;
+    } else if (!SameName(path, self)) {
       SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
       emptied = DeleteFileW(path.c_str()) && emptied;
     }
@@ -143,10 +143,12 @@ void RemoveSelfAndFolder(const std::wstring& self, const std::wstring& folder) {
 std::wstring TextValue(HKEY key, const wchar_t* name) {
   DWORD type = 0;
   DWORD size = 0;
-  if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ) return L"";
+  if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
+    return L"";
   std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
   size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-  if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) != ERROR_SUCCESS)
+  if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) !=
+      ERROR_SUCCESS)
     return L"";
   text.resize(wcsnlen(text.c_str(), text.size()));
   return text;
@@ -161,11 +163,12 @@ std::vector<std::wstring> UpdatesOf(const std::wstring& key) {
   wchar_t name[256];
   for (DWORD index = 0;; ++index) {
     DWORD length = ARRAYSIZE(name);
-    if (RegEnumKeyExW(uninstall.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+    if (RegEnumKeyExW(uninstall.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS)
       break;
     UniqueHkey entry;
     if (RegOpenKeyExW(uninstall.get(), name, 0, KEY_READ, entry.put()) != ERROR_SUCCESS) continue;
-    if (SamePath(TextValue(entry.get(), L"ParentKeyName"), key)) updates.emplace_back(name);
+    if (SameName(TextValue(entry.get(), L"ParentKeyName"), key)) updates.emplace_back(name);
   }
   return updates;
 }

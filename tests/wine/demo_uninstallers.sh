@@ -2,7 +2,8 @@
 # The uninstallers of the demo machine's programs (demo/uninstall.txt), each run directly from its
 # entry's UninstallString on a seeded prefix: the program's files and its entry are gone afterwards.
 # The one that hands its work to a child ends while the child still works; the slow one is seen at
-# work before it is done; an update's entry goes with its program. Wine, like Windows, refuses to
+# work before it is done; an update's uninstaller takes only its entry, and an update's entry goes
+# with its program. Wine, like Windows, refuses to
 # delete a running program's file: an uninstaller that ran from the program's folder leaves its own
 # file and the folder to the next restart of Windows, which wineboot -r then is.
 # usage: demo_uninstallers.sh WINDOWS_BUILD_DIR SOURCE_DIR
@@ -59,6 +60,19 @@ for update in "${updates[@]}"; do
   check "the update ${update%%:*} of ${update#*:} is seeded" has_entry "${update%%:*}"
 done
 
+# An update's own uninstaller takes only its entry; a later update, added here, goes with its program.
+for update in "${updates[@]}"; do
+  key=${update%%:*} program=${update#*:}
+  check "the update $key: its uninstaller ends with 0" drive uninstall "$key"
+  check "the update $key: its entry is gone" no_entry "$key"
+  check "the update $key: its program $program is still installed" has_entry "$program"
+  IFS=, read -ra expected <<< "${files[$program]}"
+  check "the update $key: its program's files are all still there" \
+    test "$(files_in "${folder[$program]}" | wc -w)" -eq $((${#expected[@]} + 1))
+  wine_call reg add "$uninstall_key\\$key.2" /v ParentKeyName /d "$program" /f >/dev/null 2>&1
+  check "a later update $key.2 of $program is added" has_entry "$key.2"
+done
+
 for key in "${keys[@]}"; do
   case "${options[$key]}" in
     /handoff*)
@@ -88,7 +102,7 @@ for key in "${keys[@]}"; do
   check "$key: its entry is gone" no_entry "$key"
 done
 for update in "${updates[@]}"; do
-  check "the update ${update%%:*} went with ${update#*:}" no_entry "${update%%:*}"
+  check "the later update ${update%%:*}.2 went with ${update#*:}" no_entry "${update%%:*}.2"
 done
 wine_call wineboot -r >/dev/null 2>&1
 for key in "${keys[@]}"; do

@@ -79,8 +79,8 @@ int RunUninstaller(const char* key) {
   const std::string path = std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + key;
   char command[2048] = {};
   DWORD size = sizeof command;
-  if (RegGetValueA(HKEY_LOCAL_MACHINE, path.c_str(), "UninstallString", RRF_RT_REG_SZ, nullptr, command, &size) !=
-      ERROR_SUCCESS)
+  if (RegGetValueA(HKEY_LOCAL_MACHINE, path.c_str(), "UninstallString", RRF_RT_REG_SZ, nullptr, command,
+                   &size) != ERROR_SUCCESS)
     return kMissing;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
