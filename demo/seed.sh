@@ -66,7 +66,7 @@ declare -A display_name
     done
     if [ -n "$parent" ]; then
       printf '"ParentKeyName"=%s\r\n"ParentDisplayName"=%s\r\n"IsMinorUpgrade"=dword:00000001\r\n' \
-        "$(reg_text "$parent")" "$(reg_text "${display_name[$parent]}")"
+        "$(reg_text "$parent")" "$(reg_text "${display_name[$parent]:-}")"
     fi
   done < "$here/uninstall.txt"
 } | iconv -f UTF-8 -t UTF-16 > "$entries"
