@@ -93,6 +93,7 @@ add_executable(flinkolo_win_tests
   tests/windows/win/main_window_win_test.cpp
   tests/wizard/win/allowed_programs_win_test.cpp
   tests/wizard/win/optimizer_wizard_win_test.cpp
+  tests/wizard/win/program_uninstall_win_test.cpp
   tests/wizard/win/defrag_win_test.cpp
   tests/wizard/win/windows_functions_win_test.cpp
   tests/data/program_icon.rc

@@ -183,6 +183,13 @@ bool DeleteFolderTree(const std::string& folder,
     if (attributes != -1 && (attributes & os::kAttrReparsePoint)) return RemoveFolder(path);
     FindData entry;
     SearchHandle search = FindFirstEntry(path + "*.*", entry);
+    // The search ends with the walk, also when an error ends the walk early.
+    struct SearchCloser {
+      SearchHandle& search;
+      ~SearchCloser() {
+        if (search != os::kNoSearch) Fs().CloseFind(search);
+      }
+    } closer{search};
     if (search != os::kNoSearch) {
       bool more = true;
       while (more) {
@@ -203,6 +210,7 @@ bool DeleteFolderTree(const std::string& folder,
         more = FindNextEntry(search, entry);
       }
       Fs().CloseFind(search);
+      search = os::kNoSearch;
     }
     return RemoveFolder(path);
   } catch (const std::exception&) {

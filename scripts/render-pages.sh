@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-export FLINKOLO_WINE_TEMPLATE=$root/build/pages-template
+export FLINKOLO_WINE_TEMPLATE=${FLINKOLO_WINE_TEMPLATE:-$root/build/pages-template}
 
 if [ "${1:-}" != --inside-display ]; then
   bash scripts/install-deps.sh

@@ -93,6 +93,16 @@ void FillProgramList(frmAssistentOptimizer& wizard) {
   page.SetListBackground(true);
 }
 
+// The installed programs of a PC as page 132 might list them.
+void FillUninstallList(frmAssistentOptimizer& wizard) {
+  os::win::Win32CheckList& list = wizard.uninstallPage().list();
+  list.Reset(ProgramUninstall::Columns());
+  list.AddRow(0, {"Blauwal Toolbar 3.2", "Blauwal Software GmbH"});
+  list.AddRow(1, {"Sonnenschein Player", "Sonnenschein Media"});
+  list.AddRow(2, {"Flotte Druckertreiber", "Flotte Drucker AG"});
+  list.SetChecked(0, true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +129,7 @@ int main(int argc, char** argv) {
       wizard.logic().subArrangeStep();
       if (page == kPageProgress) FillProgressPage(wizard);
       if (page == kPageAllowedPrograms) FillProgramList(wizard);
+      if (page == kPageUninstall) FillUninstallList(wizard);
       Pump(platform.clock, 10);
       const std::string name = std::string(manual ? "manual" : "quick") + "-" + std::to_string(page) + ".png";
       if (SaveWindowPicture(wizard.hwnd(), os::win::Widen(folder + "\\" + name))) ++saved;

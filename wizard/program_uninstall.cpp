@@ -61,14 +61,15 @@ std::vector<os::CheckList::Column> ProgramUninstall::Columns() {
 void ProgramUninstall::subLoadUninstallList() {
   os::CheckList& list = view_.lvUninstall();
   list.Reset(Columns());
-  keys_.clear();
+  items_.clear();
+  sort_ = {};
   for (const auto& program : InstalledPrograms()) {
     if (!program || !IsOffered(*program)) continue;
     bool listed = false;
-    for (const std::string& key : keys_) listed = listed || EqualsIgnoringCase(key, program->CollectionKey);
+    for (const Item& item : items_) listed = listed || EqualsIgnoringCase(item.key, program->CollectionKey);
     if (listed) continue;
-    keys_.push_back(program->CollectionKey);
-    list.AddRow(keys_.size() - 1, {program->DisplayName, program->Publisher});
+    items_.push_back({program->CollectionKey, program->DisplayName, program->Publisher});
+    list.AddRow(items_.size() - 1, {program->DisplayName, program->Publisher});
   }
 }
 
@@ -78,12 +79,12 @@ void ProgramUninstall::subUninstallPrograms(bool p_blnFromRegistry, OptimizerWiz
   if (p_blnFromRegistry) {
     // A recorded key that names no program of the list goes with the record at the end.
     record = settings::ReadText(settings::kDeinstallPrograms, "");
-    for (std::size_t row = 0; row < keys_.size(); ++row)
-      list.SetChecked(row, record.find(RecordedKey(keys_[row])) != std::string::npos);
+    for (std::size_t row = 0; row < items_.size(); ++row)
+      list.SetChecked(row, record.find(RecordedKey(items_[row].key)) != std::string::npos);
   } else {
     view_.SetBusyPointer(true);
     for (std::size_t row : list.Order())
-      if (row < keys_.size() && list.IsChecked(row)) record += RecordedKey(keys_[row]);
+      if (row < items_.size() && list.IsChecked(row)) record += RecordedKey(items_[row].key);
     view_.SetBusyPointer(false);
     if (record.empty()) {
       DeleteRecord();
@@ -100,10 +101,10 @@ void ProgramUninstall::subUninstallPrograms(bool p_blnFromRegistry, OptimizerWiz
   gblnUninstallRunning = true;
   for (std::size_t row : list.Order()) {
     if (gblnCancel) break;
-    if (row >= keys_.size() || !list.IsChecked(row)) continue;
-    const std::string& key = keys_[row];
+    if (row >= items_.size() || !list.IsChecked(row)) continue;
+    const std::string& key = items_[row].key;
+    ReportProgress("", 1, FormatText("Programm:"), items_[row].name, false);
     const auto program = InstalledPrograms().Item(key);
-    ReportProgress("", 1, FormatText("Programm:"), program ? program->DisplayName : key, false);
     if (program && program->IsInstalled()) ShellAndWait(program->UninstallString, "");
     record = WithoutRecordedKey(record, key);
     settings::WriteText(settings::kDeinstallPrograms, record);
@@ -112,6 +113,18 @@ void ProgramUninstall::subUninstallPrograms(bool p_blnFromRegistry, OptimizerWiz
   gblnUninstallRunning = false;
   wizard.mblnWorkInProgress = false;
   view_.SetBusyPointer(false);
+}
+
+void ProgramUninstall::HeaderClicked(int column) {
+  sort_.HeaderClicked(column);
+  os::CheckList& list = view_.lvUninstall();
+  list.ShowInOrder(SortedRows(
+      list.Order(),
+      [&](std::size_t row) -> std::string {
+        if (row >= items_.size()) return "";
+        return column == 0 ? items_[row].name : items_[row].publisher;
+      },
+      sort_.descending()));
 }
 
 void UninstallPendingPrograms(os::Form& wizardWindow, OptimizerWizard& wizard, ProgramUninstall& uninstall) {

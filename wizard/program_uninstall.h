@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/list_sort.h"
 #include "os/forms.h"
 
 namespace flinkolo {
@@ -46,12 +47,22 @@ class ProgramUninstall {
   // DeinstallPrograms names) on the wizard's progress page.
   void subUninstallPrograms(bool p_blnFromRegistry, OptimizerWizard& wizard);
 
-  // The collection keys of the list's programs by row number.
-  const std::vector<std::string>& keys() const { return keys_; }
+  // A click on a column header sorts by that column, or reverses the order of the sort column.
+  void HeaderClicked(int column);
+
+  // One row of the list: the program's collection key and what the row shows.
+  struct Item {
+    std::string key;
+    std::string name;
+    std::string publisher;
+  };
+  // The list's programs by row number.
+  const std::vector<Item>& items() const { return items_; }
 
  private:
   UninstallView& view_;
-  std::vector<std::string> keys_;
+  std::vector<Item> items_;
+  ListSortState sort_;
 };
 
 // The "/stat" start's continuation of a batch that a restart cut short: the wizard loaded

@@ -26,7 +26,7 @@ bool UninstallPageWin::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESUL
   if (message != WM_NOTIFY || !list_) return false;
   const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
   if (header.hwndFrom != list_->hwnd()) return false;
-  list_->HandleNotify(header);
+  if (const int column = list_->HandleNotify(header); column >= 0) logic_.HeaderClicked(column);
   result = 0;
   return true;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "core/file_system.h"
 #include "core/program_error.h"
 #include "core/program_state.h"
@@ -144,6 +146,13 @@ TEST_F(FileSystem, DeleteFolderTreeRemovesJunctionsWithoutFollowingThem) {
   EXPECT_TRUE(DeleteFolderTree("C:\\Temp"));
   EXPECT_FALSE(platform_.files.Exists("C:\\Temp"));
   EXPECT_TRUE(platform_.files.Exists("C:\\Users\\Anna\\Dokumente\\wichtig.doc"));
+}
+
+TEST_F(FileSystem, AWalkEndedByAnErrorLeavesNoSearchOpen) {
+  platform_.files.AddFile("C:\\Temp\\Tief\\a.tmp");
+  platform_.files.AddFile("C:\\Temp\\b.tmp");
+  EXPECT_FALSE(DeleteFolderTree("C:\\Temp", [](const std::string&) { throw std::runtime_error("Abbruch"); }));
+  EXPECT_EQ(platform_.files.OpenSearches(), 0u);
 }
 
 TEST_F(FileSystem, DeleteFolderTreeGivenAJunctionRemovesTheJunctionAlone) {

@@ -12,7 +12,7 @@ bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
 wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
 
 drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
-program_pids() { pgrep -f '^C:\\tests\\pcflinkolo\.exe' || true; }
+program_pids() { prefix_pids '^C:\\tests\\pcflinkolo\.exe'; }
 seed_reg=$(winepath -w "$source/demo/machine.reg")
 log_dir=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Kestrow\ Software/PC\ Flinkolo
 export_file=$WINEPREFIX/drive_c/services.reg

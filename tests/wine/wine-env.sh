@@ -10,6 +10,16 @@ wine_call() {
   timeout --kill-after=10 "${WINE_CALL_TIMEOUT:-300}" wine "$@"
 }
 
+# The ids of the processes of this prefix whose command line matches the pattern (pgrep -f):
+# tests run side by side, and a test must never end another test's program.
+prefix_pids() {  # pattern
+  local pid
+  for pid in $(pgrep -f "$1"); do
+    tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  done
+  return 0
+}
+
 # Makes $WINEPREFIX a fresh copy of the template and starts its server.
 wine_prefix_up() {
   : "${FLINKOLO_WINE_TEMPLATE:?run through the test command, which makes the template prefix}"

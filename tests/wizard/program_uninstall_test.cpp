@@ -67,8 +67,8 @@ class ProgramUninstallTest : public ::testing::Test {
   // Ticks the rows of these keys and stands on page 132.
   void Tick(const std::vector<std::string>& keys) {
     for (const std::string& key : keys)
-      for (std::size_t row = 0; row < uninstall_.keys().size(); ++row)
-        if (uninstall_.keys()[row] == key) view132_.list.SetChecked(row, true);
+      for (std::size_t row = 0; row < uninstall_.items().size(); ++row)
+        if (uninstall_.items()[row].key == key) view132_.list.SetChecked(row, true);
     wizard_.miAktStep = kPageUninstall;
   }
   static std::string Record() { return settings::ReadText(settings::kDeinstallPrograms, "<none>"); }
@@ -131,7 +131,9 @@ TEST_F(ProgramUninstallTest, TheListOffersWhatCanBeUninstalledAndNeverThisProgra
   view132_.list.AddRow(0, {"from before"});
   LoadList();
 
-  EXPECT_EQ(uninstall_.keys(), (std::vector<std::string>{"Blauwal", "OnlyPublisher"}));
+  ASSERT_EQ(uninstall_.items().size(), 2u);
+  EXPECT_EQ(uninstall_.items()[0].key, "Blauwal");
+  EXPECT_EQ(uninstall_.items()[1].key, "OnlyPublisher");
   ASSERT_EQ(view132_.list.columns.size(), 2u);
   EXPECT_EQ(view132_.list.columns[0].header, "Programm");
   EXPECT_EQ(view132_.list.columns[0].width, 4095);
@@ -141,6 +143,19 @@ TEST_F(ProgramUninstallTest, TheListOffersWhatCanBeUninstalledAndNeverThisProgra
   EXPECT_EQ(view132_.list.cells[1], (std::vector<std::string>{"", "Flotte Drucker"}));
   EXPECT_EQ(view132_.list.RowCount(), 2u);
   EXPECT_TRUE(view132_.list.checked.empty());
+}
+
+TEST_F(ProgramUninstallTest, AHeaderClickSortsAndTheBatchFollowsTheShownOrder) {
+  InstallThree();
+  uninstall_.HeaderClicked(0);
+  uninstall_.HeaderClicked(0);  // the same column again: descending
+  EXPECT_EQ(view132_.list.order, (std::vector<std::size_t>{2, 1, 0}));
+  uninstall_.HeaderClicked(1);  // by provider, still descending: Gamma's empty one last
+  EXPECT_EQ(view132_.list.order, (std::vector<std::size_t>{1, 0, 2}));
+
+  Tick({"Alpha", "Beta"});
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(recordAtStart_, (std::vector<std::string>{"\tBeta\t\tAlpha\t", "\t\t\tAlpha\t"}));
 }
 
 TEST(RecordedKeys, OnlyTheWholeEnclosedKeyIsTakenOut) {
@@ -239,7 +254,7 @@ TEST_F(ProgramUninstallTest, APendingStartUninstallsWhatTheRecordNamesWithoutAQu
   settings::WriteText(settings::kDeinstallPrograms, "\tGhost\t\tGamma\t\tGam\t");
   UninstallPendingPrograms(form_, wizard_, uninstall_);
 
-  EXPECT_EQ(uninstall_.keys().size(), 4u);
+  EXPECT_EQ(uninstall_.items().size(), 4u);
   // In the list's order; taking out "Gam" leaves "Gamma" whole.
   EXPECT_EQ(platform_.processes.startedShown,
             (std::vector<std::string>{"C:\\Gam\\uninst.exe", "C:\\Gamma\\uninst.exe"}));

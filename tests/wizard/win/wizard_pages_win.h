@@ -106,6 +106,7 @@ class WizardPages : public ::testing::Test {
     work_.AttachWindowsFunctions(wizard_.windowsFunctionsPage());
     work_.AttachDefrag(wizard_.defragPages());
     work_.AttachAllowedPrograms(wizard_.allowedProgramsPage().logic());
+    work_.AttachUninstall(wizard_.uninstallPage().logic());
   }
   void TearDown() override {
     if (wizard_.IsLoaded()) wizard_.Close();
