@@ -35,15 +35,8 @@ check() {  # description, command...
 }
 drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
 not() { ! "$@"; }
-# Processes of this prefix only: other prefixes may run the same programs meanwhile.
-in_prefix() {
-  local pid
-  for pid in $(pgrep -f "$1"); do
-    grep -qzx "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null && echo "$pid"
-  done
-}
-program_pids() { in_prefix '^C:\\tests\\pcflinkolo\.exe'; }
-uninstaller_pids() { in_prefix "$1\\\\Deinstallieren\\.exe"; }  # the program's folder
+program_pids() { prefix_pids '^C:\\tests\\pcflinkolo\.exe'; }
+uninstaller_pids() { prefix_pids "$1\\\\Deinstallieren\\.exe"; }  # the program's folder
 uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
 installed() { wine_call reg query "$uninstall_key\\$1" >/dev/null 2>&1; }
 # The setting's text with its TABs, or "-" when the setting is missing.
