@@ -170,12 +170,12 @@ check "log.txt holds no service of Wine's own" test -z "$(grep -E '"(RpcSs|PlugP
 check "every line of log.txt ends in CR LF" test "$(grep -c $'\r$' "$log")" -eq "$(wc -l < "$log")"
 
 # The autostart step, against what the demo machine was seeded with.
-lines() { tr -d '\r' < "$log"; }
-logged_line() { lines | grep -qxF "$1"; }
+# grep reads the lines itself: in a pipe, its early end after a match would fail the writer.
+logged_line() { grep -qxF "$1" <(tr -d '\r' < "$log"); }
 csv() { local text=${1//\"/\"\"}; printf '"%s"' "$text"; }
 value_there() { wine_call reg query "$1" /v "$2" >/dev/null 2>&1; }
 value_gone() { ! value_there "$@"; }
-mentions() { lines | grep -qF "$1"; }
+mentions() { grep -qF "$1" "$log"; }
 mentions_not() { ! mentions "$1"; }
 check "the service of another vendor BlauwalUpdate is switched off" test "$(start_value BlauwalUpdate)" = 4
 check "log.txt holds the BlauwalUpdate change" grep -q '^"ChangeService","BlauwalUpdate","3","4",' "$log"
@@ -241,8 +241,7 @@ for addon in "$toolbar" "$menu_entry"; do
   check "the add-on $addon is gone" test "$(wine_call reg query "$extensions\\$addon" >/dev/null 2>&1; echo $?)" -ne 0
 done
 logged() {  # add-on, value name, data, description
-  tr -d '\r' < "$log" | grep -qxF "$(printf '"RegDelete","%s","%s","%s","deactIEaddon","%s","%s"' \
-    "$extensions\\$1" "$2" "$3" "$4" "$today")"
+  logged_line "$(printf '"RegDelete","%s","%s","%s","deactIEaddon","%s","%s"' "$extensions\\$1" "$2" "$3" "$4" "$today")"
 }
 named="Internet Explorer Add-On 'Blauwal Suche'" unknown='Unbekanntes Internet Explorer Add-On'
 check "log.txt holds the toolbar's button text, the add-on named by the text of its module" \
