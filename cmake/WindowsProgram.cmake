@@ -88,6 +88,7 @@ add_executable(flinkolo_win_tests
   tests/os/win/tasks_win_test.cpp
   tests/os/win/tasks_without_rpc_win_test.cpp
   tests/os/win/unbranded_system_files_win_test.cpp
+  tests/os/win/version_resources_win_test.cpp
   tests/restore/win/restore_wizard_win_test.cpp
   tests/windows/win/main_window_win_test.cpp
   tests/wizard/win/allowed_programs_win_test.cpp

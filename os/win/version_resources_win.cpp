@@ -1,11 +1,56 @@
 #include <windows.h>
 
+#include "os/pe_version_resource.h"
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
+#include "os/win/unique_handle.h"
 
 namespace flinkolo::os::win {
 
-std::optional<std::string> WinVersionResources::Load(const std::string& path) {
+namespace {
+
+// The system looks a name without a folder up along the search path, and gives a name without
+// an extension the extension ".dll": only a full path to a file with an extension is read
+// directly, as the same file.
+bool IsFullPathWithExtension(const std::string& path) {
+  const bool drive = path.size() > 3 && path[1] == ':' && path[2] == '\\';
+  const bool share = path.starts_with("\\\\");
+  const auto name = path.find_last_of('\\');
+  return (drive || share) && path.find('.', name == std::string::npos ? 0 : name) != std::string::npos;
+}
+
+}  // namespace
+
+DirectVersionBlock ReadVersionBlockDirectly(const std::string& path) {
+  const std::string ansiPath = ToAnsi(path);
+  if (!IsFullPathWithExtension(ansiPath)) return {};
+  UniqueFileHandle file(CreateFileA(ansiPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return {};
+  const auto read = [&file](std::uint64_t offset, std::uint32_t size) {
+    std::string bytes(size, '\0');
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (size && !ReadFile(file.get(), bytes.data(), size, &got, &at)) got = 0;
+    bytes.resize(got);
+    return bytes;
+  };
+  const PeVersionResource resource = FindPeVersionResource(read);
+  switch (resource.search) {
+    case PeVersionSearch::NotThere:
+      return {true, std::nullopt};
+    case PeVersionSearch::Found:
+      if (auto block = VersionBlockOfResource(resource.bytes)) return {true, std::move(block)};
+      return {};
+    case PeVersionSearch::Unsure:
+      return {};
+  }
+  return {};
+}
+
+std::optional<std::string> ReadVersionBlockThroughSystem(const std::string& path) {
   const std::string ansiPath = ToAnsi(path);
   DWORD unused = 0;
   const DWORD size = GetFileVersionInfoSizeA(ansiPath.c_str(), &unused);
@@ -13,6 +58,14 @@ std::optional<std::string> WinVersionResources::Load(const std::string& path) {
   std::string block(size, '\0');
   if (!GetFileVersionInfoA(ansiPath.c_str(), 0, size, block.data())) return std::nullopt;
   return block;
+}
+
+// The system loads the whole file as a module for this, twice (size, then data); under Wine
+// that is most of the time the services step takes.
+std::optional<std::string> WinVersionResources::Load(const std::string& path) {
+  DirectVersionBlock direct = ReadVersionBlockDirectly(path);
+  if (direct.decided) return std::move(direct.block);
+  return ReadVersionBlockThroughSystem(path);
 }
 
 namespace {
