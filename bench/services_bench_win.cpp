@@ -25,7 +25,9 @@ namespace {
 using namespace flinkolo;
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
 struct Tally {
   double seconds = 0;
@@ -52,10 +54,12 @@ auto Timed(const char* name, Call&& call) {
 class TimedRegistry : public os::Registry {
  public:
   explicit TimedRegistry(os::Registry& inner) : inner_(inner) {}
-  std::optional<os::RegValue> QueryValue(os::Hive hive, const std::string& key, const std::string& name) override {
+  std::optional<os::RegValue> QueryValue(os::Hive hive, const std::string& key,
+                                         const std::string& name) override {
     return Timed("Registry::QueryValue", [&] { return inner_.QueryValue(hive, key, name); });
   }
-  bool SetValue(os::Hive hive, const std::string& key, const std::string& name, const os::RegValue& value) override {
+  bool SetValue(os::Hive hive, const std::string& key, const std::string& name,
+                const os::RegValue& value) override {
     return Timed("Registry::SetValue", [&] { return inner_.SetValue(hive, key, name, value); });
   }
   std::vector<std::string> SubkeyNames(os::Hive hive, const std::string& key) override {
@@ -177,15 +181,16 @@ class TimedSystem : public os::System {
 // cannot be started.
 bool RunQuietly(std::wstring commandLine) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  os::win::UniqueFileHandle nul(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                        OPEN_EXISTING, 0, nullptr));
+  os::win::UniqueFileHandle nul(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            &inherit, OPEN_EXISTING, 0, nullptr));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = nul.get();
   startup.hStdError = nul.get();
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process))
     return false;
   os::win::UniqueKernelHandle thread(process.hThread), child(process.hProcess);
   WaitForSingleObject(child.get(), INFINITE);

@@ -43,7 +43,7 @@ reg_value() {
       printf '"%s"="%s"\n' "$name" "${data//\"/\\\"}" ;;
   esac
 }
-# The autostart values and the services, imported at once.
+# The autostart values and the services, imported at once from $WINEPREFIX/demo-seed.reg.
 {
   echo REGEDIT4
   declare -A hive_name=([HKCU]=HKEY_CURRENT_USER [HKLM]=HKEY_LOCAL_MACHINE)
@@ -62,9 +62,9 @@ reg_value() {
     reg_value ImagePath "$([[ $image == *%* ]] && echo REG_EXPAND_SZ || echo REG_SZ)" "$image"
     reg_value ObjectName REG_SZ LocalSystem
   done < "$here/services.txt"
-} | iconv -f UTF-8 -t CP1252 > "$WINEPREFIX/drive_c/demo-seed.reg"
-timeout 120 wine regedit /s 'C:\demo-seed.reg'
-rm -f "$WINEPREFIX/drive_c/demo-seed.reg"
+} | iconv -f UTF-8 -t CP1252 > "$WINEPREFIX/demo-seed.reg"
+# Kept beside the prefix's drive, where tests that put the machine back find it.
+timeout 120 wine regedit /s "$(winepath -w "$WINEPREFIX/demo-seed.reg")"
 # The startup folders: shortcuts made as installers make them, and each folder's desktop.ini.
 cp "$build/make_shortcut.exe" "$WINEPREFIX/drive_c/"
 while IFS='|' read -r folder name target arguments; do

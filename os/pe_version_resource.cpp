@@ -20,7 +20,9 @@ std::uint32_t U16(const std::string& bytes, std::size_t at) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
 }
 
-std::uint32_t U32(const std::string& bytes, std::size_t at) { return U16(bytes, at) | U16(bytes, at + 2) << 16; }
+std::uint32_t U32(const std::string& bytes, std::size_t at) {
+  return U16(bytes, at) | U16(bytes, at + 2) << 16;
+}
 
 struct Section {
   std::uint32_t virtualAddress;
@@ -163,8 +165,8 @@ PeVersionResource FindPeVersionResource(const ReadFileBytes& read) {
 std::optional<std::string> VersionBlockOfResource(const std::string& resource) {
   static const std::string key("V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0\0\0", 32);
   // A 32-bit resource: its type word (0 or 1) where the 16-bit kind has its key's first letter.
-  if (resource.size() < 6 + key.size() ||
-      static_cast<unsigned char>(resource[4]) >= ' ' || resource.compare(6, key.size(), key) != 0)
+  if (resource.size() < 6 + key.size() || static_cast<unsigned char>(resource[4]) >= ' ' ||
+      resource.compare(6, key.size(), key) != 0)
     return std::nullopt;
   const std::size_t length = U16(resource, 0);
   std::string block(resource.size() * 2 + 4, '\0');

@@ -24,7 +24,9 @@ bool IsFullPathWithExtension(const std::string& path) {
 DirectVersionBlock ReadVersionBlockDirectly(const std::string& path) {
   const std::string ansiPath = ToAnsi(path);
   if (!IsFullPathWithExtension(ansiPath)) return {};
-  UniqueFileHandle file(CreateFileA(ansiPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  // Shared as the loader shares a module it maps as data: a file someone writes to is left to
+  // the system, which then fails on it as well.
+  UniqueFileHandle file(CreateFileA(ansiPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return {};
   const auto read = [&file](std::uint64_t offset, std::uint32_t size) {
@@ -84,13 +86,15 @@ std::optional<std::pair<const char*, UINT>> Locate(const std::string& block, con
 
 }  // namespace
 
-std::optional<std::string> WinVersionResources::QueryBytes(const std::string& block, const std::string& subBlock) {
+std::optional<std::string> WinVersionResources::QueryBytes(const std::string& block,
+                                                           const std::string& subBlock) {
   const auto found = Locate(block, subBlock);
   if (!found || found->first + found->second > block.data() + block.size()) return std::nullopt;
   return std::string(found->first, found->second);
 }
 
-std::optional<std::string> WinVersionResources::QueryText(const std::string& block, const std::string& subBlock) {
+std::optional<std::string> WinVersionResources::QueryText(const std::string& block,
+                                                          const std::string& subBlock) {
   const auto found = Locate(block, subBlock);
   if (!found) return std::nullopt;
   // For texts the length counts characters; the text ends at its NUL within the block.
@@ -101,8 +105,8 @@ std::optional<std::string> WinVersionResources::QueryText(const std::string& blo
 std::optional<std::string> WinVersionResources::LoadStringResource(const std::string& module, int id,
                                                                    int bufferChars) {
   // Loaded as data only: reading a name must never run a module's code.
-  UniqueModule library(
-      LoadLibraryExA(ToAnsi(module).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  UniqueModule library(LoadLibraryExA(ToAnsi(module).c_str(), nullptr,
+                                      LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
   if (!library) return std::nullopt;
   std::string buffer(static_cast<std::size_t>(bufferChars > 0 ? bufferChars : 1), '\0');
   const int length = LoadStringA(library.get(), static_cast<UINT>(id), buffer.data(), bufferChars);

@@ -173,43 +173,56 @@ TEST_P(PeVersionResources, AreFoundOrTheFileIsLeftToTheSystem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PeVersionResources,
-    ::testing::Values(
-        SearchCase{"Pe32WithAnIconAndAVersion", [] { return PeFile({.leaves = {kIcon, kVersionLeaf}}); },
-                   PeVersionSearch::Found, kVersion},
-        SearchCase{"Pe32PlusWithAVersion", [] { return PeFile({.pe32plus = true, .leaves = {kVersionLeaf}}); },
-                   PeVersionSearch::Found, kVersion},
-        SearchCase{"TheVersionWithTheIdOneAmongOthers",
-                   [] { return PeFile({.leaves = {{16, 2, 0x407, kOtherVersion}, kVersionLeaf}}); },
-                   PeVersionSearch::Found, kVersion},
-        SearchCase{"NoResourceDirectory", [] { return PeFile({.leaves = {kIcon}, .resourceDirectory = false}); },
-                   PeVersionSearch::NotThere, ""},
-        SearchCase{"TooFewDataDirectoriesForResources",
-                   [] { return PeFile({.leaves = {kVersionLeaf}, .dataDirectories = 2}); }, PeVersionSearch::NotThere,
-                   ""},
-        SearchCase{"ResourcesWithoutAVersion", [] { return PeFile({.leaves = {kIcon}}); }, PeVersionSearch::NotThere,
-                   ""},
-        SearchCase{"AVersionUnderAnotherIdOnly", [] { return PeFile({.leaves = {{16, 2, 0x407, kVersion}}}); },
-                   PeVersionSearch::NotThere, ""},
-        // The system picks among languages by its own preferences.
-        SearchCase{"TheVersionInTwoLanguages",
-                   [] { return PeFile({.leaves = {kVersionLeaf, {16, 1, 0x409, kOtherVersion}}}); },
-                   PeVersionSearch::Unsure, ""},
-        SearchCase{"ATextFile", [] { return std::string("Kein Programm, nur Text."); }, PeVersionSearch::Unsure, ""},
-        SearchCase{"AnEmptyFile", [] { return std::string(); }, PeVersionSearch::Unsure, ""},
-        SearchCase{"ADosProgramWithoutPeHeader", [] { return "MZ" + std::string(200, '\0'); },
-                   PeVersionSearch::Unsure, ""},
-        SearchCase{"CutOffInsideTheVersion",
-                   [] {
-                     const std::string file = PeFile({.leaves = {kVersionLeaf}});
-                     return file.substr(0, file.find(kVersion) + 20);
-                   },
-                   PeVersionSearch::Unsure, ""},
-        SearchCase{"CutOffAfterTheHeaders",
-                   [] { return PeFile({.leaves = {kVersionLeaf}}).substr(0, kHeadersSize); },
-                   PeVersionSearch::Unsure, ""},
-        SearchCase{"ResourceDirectoryOutsideEverySection",
-                   [] { return PeFile({.leaves = {kVersionLeaf}, .resourceRvaOffset = 0x100000}); },
-                   PeVersionSearch::Unsure, ""}));
+    ::testing::Values(SearchCase{"Pe32WithAnIconAndAVersion",
+                                 [] {
+                                   return PeFile({.leaves = {kIcon, kVersionLeaf}});
+                                 },
+                                 PeVersionSearch::Found, kVersion},
+                      SearchCase{"Pe32PlusWithAVersion",
+                                 [] { return PeFile({.pe32plus = true, .leaves = {kVersionLeaf}}); },
+                                 PeVersionSearch::Found, kVersion},
+                      SearchCase{"TheVersionWithTheIdOneAmongOthers",
+                                 [] {
+                                   return PeFile({.leaves = {{16, 2, 0x407, kOtherVersion}, kVersionLeaf}});
+                                 },
+                                 PeVersionSearch::Found, kVersion},
+                      SearchCase{"NoResourceDirectory",
+                                 [] { return PeFile({.leaves = {kIcon}, .resourceDirectory = false}); },
+                                 PeVersionSearch::NotThere, ""},
+                      SearchCase{"TooFewDataDirectoriesForResources",
+                                 [] { return PeFile({.leaves = {kVersionLeaf}, .dataDirectories = 2}); },
+                                 PeVersionSearch::NotThere, ""},
+                      SearchCase{"ResourcesWithoutAVersion", [] { return PeFile({.leaves = {kIcon}}); },
+                                 PeVersionSearch::NotThere, ""},
+                      SearchCase{"AVersionUnderAnotherIdOnly",
+                                 [] {
+                                   return PeFile({.leaves = {{16, 2, 0x407, kVersion}}});
+                                 },
+                                 PeVersionSearch::NotThere, ""},
+                      // The system picks among languages by its own preferences.
+                      SearchCase{"TheVersionInTwoLanguages",
+                                 [] {
+                                   return PeFile({.leaves = {kVersionLeaf, {16, 1, 0x409, kOtherVersion}}});
+                                 },
+                                 PeVersionSearch::Unsure, ""},
+                      SearchCase{"ATextFile", [] { return std::string("Kein Programm, nur Text."); },
+                                 PeVersionSearch::Unsure, ""},
+                      SearchCase{"AnEmptyFile", [] { return std::string(); }, PeVersionSearch::Unsure, ""},
+                      SearchCase{"ADosProgramWithoutPeHeader", [] { return "MZ" + std::string(200, '\0'); },
+                                 PeVersionSearch::Unsure, ""},
+                      SearchCase{"CutOffInsideTheVersion",
+                                 [] {
+                                   const std::string file = PeFile({.leaves = {kVersionLeaf}});
+                                   return file.substr(0, file.find(kVersion) + 20);
+                                 },
+                                 PeVersionSearch::Unsure, ""},
+                      SearchCase{"CutOffAfterTheHeaders",
+                                 [] { return PeFile({.leaves = {kVersionLeaf}}).substr(0, kHeadersSize); },
+                                 PeVersionSearch::Unsure, ""},
+                      SearchCase{
+                          "ResourceDirectoryOutsideEverySection",
+                          [] { return PeFile({.leaves = {kVersionLeaf}, .resourceRvaOffset = 0x100000}); },
+                          PeVersionSearch::Unsure, ""}));
 
 struct BlockCase {
   const char* name;
@@ -239,8 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The signature goes after the resource's own length, over the padding the file has.
         BlockCase{"PaddedBeyondItsLength", VersionResource(0x150, 0x154), true, 0x150},
         BlockCase{"LengthBeyondTheRoom", VersionResource(0xFFFF, 0x154), true, std::string::npos},
-        BlockCase{"SixteenBitKind", std::string("\x54\x01\x34\x00VS_VERSION_INFO\0", 20) + std::string(300, '\0'),
-                  false, 0},
+        BlockCase{"SixteenBitKind",
+                  std::string("\x54\x01\x34\x00VS_VERSION_INFO\0", 20) + std::string(300, '\0'), false, 0},
         BlockCase{"AnotherKey",
                   [] {
                     std::string resource = VersionResource(0x154, 0x154);
