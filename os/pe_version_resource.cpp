@@ -30,18 +30,26 @@ struct Section {
   std::uint32_t rawOffset;
 };
 
-// Everything read is checked for its full length: a short read makes the answer unsure.
+// Everything read is checked for its full length: a short read makes the answer unsure. The
+// file is read a window at a time, since the headers lie together at its start and the resource
+// directories together with the data they lead to; each read of a file costs more than its size.
 class Reader {
  public:
   explicit Reader(const ReadFileBytes& read) : read_(read) {}
-  std::optional<std::string> Exactly(std::uint64_t offset, std::uint32_t size) const {
-    std::string bytes = read_(offset, size);
-    if (bytes.size() != size) return std::nullopt;
-    return bytes;
+  std::optional<std::string> Exactly(std::uint64_t offset, std::uint32_t size) {
+    if (offset < windowAt_ || offset + size > windowAt_ + window_.size()) {
+      windowAt_ = offset;
+      window_ = read_(offset, std::max(size, kWindowSize));
+    }
+    if (offset + size > windowAt_ + window_.size()) return std::nullopt;
+    return window_.substr(static_cast<std::size_t>(offset - windowAt_), size);
   }
 
  private:
+  static constexpr std::uint32_t kWindowSize = 4096;
   const ReadFileBytes& read_;
+  std::uint64_t windowAt_ = 0;
+  std::string window_;
 };
 
 // The file offset of a relative virtual address, found the way a module mapped as data finds it:
@@ -58,7 +66,7 @@ struct DirectoryEntry {
   std::uint32_t offset;
 };
 
-std::optional<std::vector<DirectoryEntry>> ReadDirectory(const Reader& reader, std::uint64_t at) {
+std::optional<std::vector<DirectoryEntry>> ReadDirectory(Reader& reader, std::uint64_t at) {
   const auto header = reader.Exactly(at, 16);
   if (!header) return std::nullopt;
   const std::uint32_t count = U16(*header, 12) + U16(*header, 14);
@@ -90,7 +98,7 @@ Lookup FindSubdirectory(const std::vector<DirectoryEntry>& entries, std::uint32_
 }  // namespace
 
 PeVersionResource FindPeVersionResource(const ReadFileBytes& read) {
-  const Reader reader(read);
+  Reader reader(read);
   const PeVersionResource unsure;
   const PeVersionResource notThere{PeVersionSearch::NotThere, ""};
 

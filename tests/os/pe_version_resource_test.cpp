@@ -106,16 +106,17 @@ struct Image {
   bool resourceDirectory = true;
   std::uint32_t dataDirectories = 16;
   std::uint32_t resourceRvaOffset = 0;  // added to the resource directory's address
+  std::uint32_t sectionOffset = 0x200;  // where the section's bytes lie in the file
 };
 
 constexpr std::uint32_t kHeadersSize = 0x200;
 constexpr std::uint32_t kSectionRva = 0x1000;
 
-// A PE file with one section, the resources, behind 0x200 bytes of headers.
+// A PE file with one section, the resources, behind 0x200 bytes of headers (or further back).
 std::string PeFile(const Image& image) {
   const std::string section = ResourceSection(image.leaves, kSectionRva);
   const std::uint32_t rawSize = static_cast<std::uint32_t>((section.size() + 0x1FF) / 0x200 * 0x200);
-  std::string file(kHeadersSize + rawSize, '\0');
+  std::string file(image.sectionOffset + rawSize, '\0');
   file.replace(0, 2, "MZ");
   constexpr std::uint32_t nt = 0x80;
   Put32(file, 0x3C, nt);
@@ -138,8 +139,8 @@ std::string PeFile(const Image& image) {
   Put32(file, sectionHeader + 8, static_cast<std::uint32_t>(section.size()));
   Put32(file, sectionHeader + 12, kSectionRva);
   Put32(file, sectionHeader + 16, rawSize);
-  Put32(file, sectionHeader + 20, kHeadersSize);
-  file.replace(kHeadersSize, section.size(), section);
+  Put32(file, sectionHeader + 20, image.sectionOffset);
+  file.replace(image.sectionOffset, section.size(), section);
   return file;
 }
 
@@ -223,6 +224,23 @@ INSTANTIATE_TEST_SUITE_P(
                           "ResourceDirectoryOutsideEverySection",
                           [] { return PeFile({.leaves = {kVersionLeaf}, .resourceRvaOffset = 0x100000}); },
                           PeVersionSearch::Unsure, ""}));
+
+// Each read of a file costs more than its size: the headers come in one read, the resource
+// directories with the data they lead to in another.
+TEST(PeVersionResourceReads, TakeTheHeadersAndTheResourcesInOneReadEach) {
+  const std::string file = PeFile({.leaves = {kIcon, kVersionLeaf}, .sectionOffset = 0x10000});
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> reads;
+  const ReadFileBytes counting = [&](std::uint64_t offset, std::uint32_t size) {
+    reads.emplace_back(offset, size);
+    return ReaderOf(file)(offset, size);
+  };
+  const PeVersionResource found = FindPeVersionResource(counting);
+  EXPECT_EQ(found.search, PeVersionSearch::Found);
+  EXPECT_EQ(found.bytes, kVersion);
+  ASSERT_EQ(reads.size(), 2u);
+  EXPECT_EQ(reads[0].first, 0u);
+  EXPECT_EQ(reads[1].first, 0x10000u);
+}
 
 struct BlockCase {
   const char* name;
