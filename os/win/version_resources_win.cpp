@@ -62,8 +62,8 @@ std::optional<std::string> ReadVersionBlockThroughSystem(const std::string& path
   return block;
 }
 
-// The system loads the whole file as a module for this, twice (size, then data); under Wine
-// that is most of the time the services step takes.
+// The system maps the whole file as a module for this, twice (size, then data): under Wine that
+// took most of the time of switching off the services of other vendors.
 std::optional<std::string> WinVersionResources::Load(const std::string& path) {
   DirectVersionBlock direct = ReadVersionBlockDirectly(path);
   if (direct.decided) return std::move(direct.block);
