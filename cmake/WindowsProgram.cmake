@@ -89,6 +89,7 @@ add_executable(flinkolo_win_tests
   tests/os/win/tasks_win_test.cpp
   tests/os/win/tasks_without_rpc_win_test.cpp
   tests/os/win/unbranded_system_files_win_test.cpp
+  tests/os/win/version_resources_win_test.cpp
   tests/restore/win/restore_wizard_win_test.cpp
   tests/windows/win/main_window_win_test.cpp
   tests/wizard/win/allowed_programs_win_test.cpp
@@ -169,12 +170,18 @@ add_executable(temp_folder_bench_win EXCLUDE_FROM_ALL bench/temp_folder_bench_wi
 target_link_libraries(temp_folder_bench_win PRIVATE flinkolo_windows)
 target_compile_options(temp_folder_bench_win PRIVATE ${FLINKOLO_WARNINGS})
 
+# Benchmark, run on demand (scripts/bench.sh): switching off the services of other vendors under Wine.
+add_executable(services_bench_win EXCLUDE_FROM_ALL bench/services_bench_win.cpp)
+target_link_libraries(services_bench_win PRIVATE flinkolo_windows)
+target_compile_options(services_bench_win PRIVATE ${FLINKOLO_WARNINGS})
+
 # Development tool: pictures of every wizard page (scripts/render-pages.sh).
 add_executable(render_wizard_pages EXCLUDE_FROM_ALL tools/render_wizard_pages.cpp)
 target_link_libraries(render_wizard_pages PRIVATE flinkolo_windows flinkolo_fake windowscodecs)
 
 # The programs of other vendors on the demo machine (demo/programs.txt).
-foreach(vendor blauwal_update sonnenschein_helper flotte_tray)
+foreach(vendor blauwal_update sonnenschein_helper flotte_tray kranich_monitor kranich_service eichhorn_guard
+               mosaik_service)
   add_executable(${vendor} WIN32 demo/vendor_program.cpp demo/${vendor}.rc)
 endforeach()
 # A toolbar's module that carries only its texts, and a player that holds a temporary file open.
@@ -186,3 +193,9 @@ add_executable(demo_uninstaller WIN32 demo/uninstaller.cpp)
 target_include_directories(demo_uninstaller PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(demo_uninstaller PRIVATE shell32 advapi32)
 target_compile_options(demo_uninstaller PRIVATE ${FLINKOLO_WARNINGS})
+# Makes the shortcuts of the demo machine's startup folders at seed time.
+add_executable(make_shortcut demo/make_shortcut.cpp)
+target_include_directories(make_shortcut PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(make_shortcut PRIVATE ${FLINKOLO_WARNINGS} -municode)
+target_link_options(make_shortcut PRIVATE -municode)
+target_link_libraries(make_shortcut PRIVATE ole32 uuid shell32)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes the Wine prefix in $WINEPREFIX a Windows 7 PC with something to optimize: the
 # registry of demo/machine.reg, the files of demo/temp_files.txt in the temporary folders,
-# the programs of other vendors listed in demo/programs.txt (built into the Windows build
-# folder given), and those of them that run in the background started.
+# the Run and RunOnce values of demo/autostart.txt, the services of demo/services.txt, the
+# startup folders of demo/startup.txt (shortcuts made by make_shortcut.exe), the programs of
+# other vendors listed in demo/programs.txt (built into the Windows build folder given), and
+# those of them that run in the background started.
 # usage: seed.sh WINDOWS_BUILD_DIR
 set -euo pipefail
 build=${1:?usage: seed.sh WINDOWS_BUILD_DIR}
@@ -27,6 +29,55 @@ while IFS='|' read -r folder path kind target; do
       if [ "$kind" = read-only ]; then chmod a-w "$file"; fi ;;
   esac
 done < "$here/temp_files.txt"
+
+# A value line of a REGEDIT4 file: name, type (REG_SZ, REG_EXPAND_SZ or REG_DWORD), data.
+reg_value() {
+  local name=$1 type=$2 data=$3 bytes
+  case "$type" in
+    REG_DWORD) printf '"%s"=dword:%08x\n' "$name" "$data" ;;
+    REG_EXPAND_SZ)
+      bytes=$(printf '%s' "$data" | iconv -f UTF-8 -t CP1252 | od -An -tx1 -v | tr -s ' \n' ',')
+      printf '"%s"=hex(2):%s00\n' "$name" "${bytes#,}" ;;
+    *)
+      data=${data//\\/\\\\}
+      printf '"%s"="%s"\n' "$name" "${data//\"/\\\"}" ;;
+  esac
+}
+# The autostart values and the services, imported at once from $WINEPREFIX/demo-seed.reg.
+{
+  echo REGEDIT4
+  declare -A hive_name=([HKCU]=HKEY_CURRENT_USER [HKLM]=HKEY_LOCAL_MACHINE)
+  while IFS='|' read -r hive key name type data; do
+    case "$hive" in ''|'#'*) continue ;; esac
+    printf '\n[%s\\Software\\Microsoft\\Windows\\CurrentVersion\\%s]\n' "${hive_name[$hive]}" "$key"
+    reg_value "$name" "$type" "$data"
+  done < "$here/autostart.txt"
+  while IFS='|' read -r name start type display image; do
+    case "$name" in ''|'#'*) continue ;; esac
+    printf '\n[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\%s]\n' "$name"
+    reg_value Start REG_DWORD "$start"
+    reg_value Type REG_DWORD "$type"
+    reg_value ErrorControl REG_DWORD 1
+    reg_value DisplayName REG_SZ "$display"
+    reg_value ImagePath "$([[ $image == *%* ]] && echo REG_EXPAND_SZ || echo REG_SZ)" "$image"
+    reg_value ObjectName REG_SZ LocalSystem
+  done < "$here/services.txt"
+} | iconv -f UTF-8 -t CP1252 > "$WINEPREFIX/demo-seed.reg"
+# Kept beside the prefix's drive, where tests that put the machine back find it.
+timeout 120 wine regedit /s "$(winepath -w "$WINEPREFIX/demo-seed.reg")"
+# The startup folders: shortcuts made as installers make them, and each folder's desktop.ini.
+cp "$build/make_shortcut.exe" "$WINEPREFIX/drive_c/"
+while IFS='|' read -r folder name target arguments; do
+  case "$folder" in ''|'#'*) continue ;; esac
+  if [ -n "$target" ]; then
+    timeout 60 wine 'C:\make_shortcut.exe' "$folder" "$name" "$target" "$arguments" < /dev/null
+  else
+    place=$(winepath -u "$(timeout 60 wine 'C:\make_shortcut.exe' "$folder" < /dev/null | tr -d '\r')")
+    printf '[.ShellClassInfo]\r\nLocalizedResourceName=@%%SystemRoot%%\\system32\\shell32.dll,-21787\r\n' \
+      > "$place/$name"
+  fi
+done < "$here/startup.txt"
+rm -f "$WINEPREFIX/drive_c/make_shortcut.exe"
 while IFS='|' read -r target place state; do
   case "$target" in ''|'#'*) continue ;; esac
   folder="$WINEPREFIX/drive_c/Program Files/$(dirname "${place//\\//}")"

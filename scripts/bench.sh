@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmarks, on demand: the native ones in an optimized build without
-# sanitizers, then under Wine the program's start-up time next to notepad.exe and the emptying of
-# a temporary folder next to Wine's own del.
+# sanitizers, then under Wine the program's start-up time next to notepad.exe, the emptying of
+# a temporary folder next to Wine's own del, and the switching off of 5,000 services of other
+# vendors next to reg query.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFLINKOLO_SANITIZE=OFF >/dev/null
@@ -12,6 +13,7 @@ build/bench/restore_bench
 scratch=$(mktemp -d /tmp/flinkolo-bench.XXXXXX)
 build/bench/temp_folder_bench "$scratch"
 rm -rf "$scratch"
-bash scripts/build.sh windows pcflinkolo drive temp_folder_bench_win
+bash scripts/build.sh windows pcflinkolo drive temp_folder_bench_win services_bench_win mosaik_service
 bash bench/start_time.sh
 bash bench/temp_folder_time.sh
+bash bench/services_time.sh

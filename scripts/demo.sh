@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh
-bash scripts/build.sh windows pcflinkolo drive blauwal_update sonnenschein_helper flotte_tray blauwal_toolbar sun_player demo_uninstaller
+bash scripts/build.sh windows pcflinkolo drive make_shortcut blauwal_update sonnenschein_helper flotte_tray blauwal_toolbar \
+  sun_player kranich_monitor kranich_service eichhorn_guard mosaik_service demo_uninstaller
 
 export WINEDEBUG=-all WINEPREFIX=$root/build/demo-prefix
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="

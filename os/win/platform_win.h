@@ -80,6 +80,15 @@ class WinVersionResources : public VersionResources {
   std::optional<std::string> LoadStringResource(const std::string& module, int id, int bufferChars) override;
 };
 
+// The two ways Load reads a version block: from the file's own bytes, which gives an answer only
+// where it is the one the system would give (decided), and through GetFileVersionInfo.
+struct DirectVersionBlock {
+  bool decided = false;
+  std::optional<std::string> block;
+};
+DirectVersionBlock ReadVersionBlockDirectly(const std::string& path);
+std::optional<std::string> ReadVersionBlockThroughSystem(const std::string& path);
+
 class WinProcesses : public Processes {
  public:
   std::optional<std::vector<ProcessEntry>> Snapshot() override;

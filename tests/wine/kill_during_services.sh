@@ -13,7 +13,11 @@ wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
 
 drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
 program_pids() { prefix_pids '^C:\\tests\\pcflinkolo\.exe'; }
-seed_reg=$(winepath -w "$source/demo/machine.reg")
+# The services of the seed: those of machine.reg and those seed.sh made from services.txt.
+seed_all=$WINEPREFIX/seed-all.reg
+{ cat "$source/demo/machine.reg" && echo && tail -n +2 "$WINEPREFIX/demo-seed.reg"; } > "$seed_all" ||
+  { echo "FAIL: no seed registry"; exit 1; }
+seed_reg=$(winepath -w "$seed_all")
 log_dir=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Kestrow\ Software/PC\ Flinkolo
 export_file=$WINEPREFIX/drive_c/services.reg
 
@@ -81,7 +85,7 @@ for delay in "${delays[@]}"; do
     mkdir -p "$log_dir"
     : > "$log_dir/log.txt"
   fi
-  result=$(python3 "$source/tests/wine/check_service_records.py" "$source/demo/machine.reg" "$export_file" \
+  result=$(python3 "$source/tests/wine/check_service_records.py" "$seed_all" "$export_file" \
     "$log_dir/log.txt")
   rc=$?
   echo "kill at $delay: ${result##*$'\n'}"

@@ -16,19 +16,25 @@ set -uo pipefail
 build=$1 source=$2 end_processes=false
 [ "${3:-}" = --end-processes ] && end_processes=true
 . "$(dirname "$0")/wine-env.sh"
-run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
-startup_folder() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/StartUp"; }
+startup_folder() {  # user or common
+  case "$1" in
+    user) echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/StartUp" ;;
+    common) echo "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/StartUp" ;;
+  esac
+}
+# The demo machine brings the autostart entries (demo/autostart.txt, demo/startup.txt) and the
+# services of other vendors (demo/services.txt) that the checks below go through.
 bring_up() {
   wine_prefix_up
   export WINEPREFIX
   bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
   wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
   cp -r "$build/pictures" "$WINEPREFIX/drive_c/tests/"
-  # Something of another vendor in the user's autostart places.
-  wine_call reg add "$run_key" /v Blauwal /d 'C:\Program Files\Blauwal Software\BlauwalUpdate.exe /tray' /f \
-    >/dev/null 2>&1 || { echo "FAIL: seeding the Run key"; exit 1; }
-  mkdir -p "$(startup_folder)"
-  printf 'Verweis' > "$(startup_folder)/Flotte.lnk"
+  # The startup folders as seeded, to compare the quarantined files with.
+  for place in user common; do
+    mkdir -p "$WINEPREFIX/seeded/$place"
+    cp -a "$(startup_folder $place)/." "$WINEPREFIX/seeded/$place/"
+  done
 }
 bring_up
 
@@ -138,7 +144,7 @@ else
   check "the page \"Erlaubte Hintergrundprozesse\" is shown" drive showing PCFlinkoloOptimizer 'Erlaubte Hintergrundprozesse'
   check "it lists the switched-off service Sonnenschein Medienhelfer" listed 'Sonnenschein Medienhelfer'
   check "it lists the service and the Run value of Blauwal" listed 'Blauwal Update-Dienst'
-  check "it lists the quarantined startup shortcut" listed 'Flotte'
+  check "it lists the quarantined startup shortcut, named by its target's description" listed 'Sonnenschein Player'
   check "it does not list a service of the system's own (DNS-Client)" unlisted 'DNS-Client'
   check "the service Sonnenschein Medienhelfer is ticked" drive tick PCFlinkoloOptimizer $programs 'Sonnenschein Medienhelfer'
   check "the wizard is closed with its close button" drive click PCFlinkoloOptimizer 1001
@@ -163,15 +169,52 @@ check "log.txt holds the TrkWks change" grep -q "^\"ChangeService\",\"TrkWks\",\
 check "log.txt holds no service of Wine's own" test -z "$(grep -E '"(RpcSs|PlugPlay|Eventlog|Schedule)"' "$log")"
 check "every line of log.txt ends in CR LF" test "$(grep -c $'\r$' "$log")" -eq "$(wc -l < "$log")"
 
-# The autostart step.
+# The autostart step, against what the demo machine was seeded with.
+# grep reads the lines itself: in a pipe, its early end after a match would fail the writer.
+logged_line() { grep -qxF "$1" <(tr -d '\r' < "$log"); }
+csv() { local text=${1//\"/\"\"}; printf '"%s"' "$text"; }
+value_there() { wine_call reg query "$1" /v "$2" >/dev/null 2>&1; }
+value_gone() { ! value_there "$@"; }
+mentions() { grep -qF "$1" "$log"; }
+mentions_not() { ! mentions "$1"; }
 check "the service of another vendor BlauwalUpdate is switched off" test "$(start_value BlauwalUpdate)" = 4
 check "log.txt holds the BlauwalUpdate change" grep -q '^"ChangeService","BlauwalUpdate","3","4",' "$log"
-check "the Run value of another vendor is taken out" \
-  test "$(wine_call reg query "$run_key" /v Blauwal >/dev/null 2>&1; echo $?)" -ne 0
-check "log.txt holds the Run value's removal" grep -qF \
-  "\"RegDelete\",\"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\",\"Blauwal\",\"C:\\Program Files\\Blauwal Software\\BlauwalUpdate.exe /tray\",\"AutoStartDel\",\"\",\"$today\"" "$log"
-check "the startup shortcut is taken out of the startup folder" test ! -e "$(startup_folder)/Flotte.lnk"
-check "the startup shortcut lies in quarantine" test -f "$(dirname "$log")/Quarantine/Startup/Flotte.lnk"
+while IFS="|" read -r -u 3 name start type display image; do
+  case "$name" in ''|'#'*) continue ;; esac
+  check "the service $name of another vendor is switched off" test "$(start_value "$name")" = 4
+  check "log.txt holds the $name change from $start to 4" \
+    logged_line "\"ChangeService\",\"$name\",\"$start\",\"4\",\"\",\"\",\"$today\""
+done 3< "$source/demo/services.txt"
+# The default allowed list holds the Sidebar's command line, which the step leaves alone.
+allowed='C:\Program Files\Windows Sidebar\sidebar.exe /autoRun'
+while IFS="|" read -r -u 3 hive key name type data; do
+  case "$hive" in ''|'#'*) continue ;; esac
+  path="$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\$key"
+  if [ "$data" = "$allowed" ]; then
+    check "the allowed $key value $name of $hive stays" value_there "$path" "$name"
+    check "log.txt holds nothing of the allowed value $name" mentions_not "$(csv "$name")"
+    continue
+  fi
+  kind=AutoStartDel
+  [ "$key" = RunOnce ] && kind=RunOnceDel
+  check "the $key value $name ($type) of $hive is taken out" value_gone "$path" "$name"
+  check "log.txt holds the removal of the $key value $name with its data as it stood" \
+    logged_line "\"RegDelete\",$(csv "$path"),$(csv "$name"),$(csv "$data"),\"$kind\",\"\",\"$today\""
+done 3< "$source/demo/autostart.txt"
+quarantine=$(dirname "$log")/Quarantine
+declare -A quarantine_of=([user]=Startup [common]=CommonStartup)
+while IFS="|" read -r -u 3 place name target arguments; do
+  case "$place" in ''|'#'*) continue ;; esac
+  folder=$(startup_folder "$place") kept="$quarantine/${quarantine_of[$place]}/$name"
+  if [ -n "$target" ]; then
+    check "the shortcut $name is taken out of the $place startup folder" test ! -e "$folder/$name"
+    check "the shortcut $name lies in Quarantine\\${quarantine_of[$place]} as it was" cmp -s "$kept" "$WINEPREFIX/seeded/$place/$name"
+  else
+    check "the $place startup folder keeps its $name" cmp -s "$folder/$name" "$WINEPREFIX/seeded/$place/$name"
+    check "the $name of the $place startup folder is not quarantined" test ! -e "$kept"
+  fi
+done 3< "$source/demo/startup.txt"
+check "log.txt holds no line for the quarantined shortcuts" mentions_not '.lnk"'
 
 if ! $end_processes; then
   check "the allowed service SunHelperSvc is back at its start value before the run" test "$(start_value SunHelperSvc)" = 3
@@ -198,8 +241,7 @@ for addon in "$toolbar" "$menu_entry"; do
   check "the add-on $addon is gone" test "$(wine_call reg query "$extensions\\$addon" >/dev/null 2>&1; echo $?)" -ne 0
 done
 logged() {  # add-on, value name, data, description
-  tr -d '\r' < "$log" | grep -qxF "$(printf '"RegDelete","%s","%s","%s","deactIEaddon","%s","%s"' \
-    "$extensions\\$1" "$2" "$3" "$4" "$today")"
+  logged_line "$(printf '"RegDelete","%s","%s","%s","deactIEaddon","%s","%s"' "$extensions\\$1" "$2" "$3" "$4" "$today")"
 }
 named="Internet Explorer Add-On 'Blauwal Suche'" unknown='Unbekanntes Internet Explorer Add-On'
 check "log.txt holds the toolbar's button text, the add-on named by the text of its module" \

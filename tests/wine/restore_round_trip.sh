@@ -2,9 +2,9 @@
 # A quick optimization and then "Alles rückgängig machen" of the real program on the seeded demo
 # machine, worked through its windows: afterwards the services, the Run keys of both hives and
 # both startup folders are as they were before the optimization, value by value with the type
-# and file by file with the content. RunOnce values are not given back. What the demo machine is
-# seeded with is taken as it comes; the test adds one thing of another vendor to each place the
-# restore gives back, so that every kind is there whatever the demo holds.
+# and file by file with the content. RunOnce values are not given back. The demo machine is
+# seeded with something of every kind in each of these places (demo/autostart.txt,
+# demo/startup.txt, demo/services.txt).
 # usage: restore_round_trip.sh WINDOWS_BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$1 source=$2
@@ -16,6 +16,12 @@ runonce=Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce
 services=HKLM\\SYSTEM\\CurrentControlSet\\Services
 user_startup() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/StartUp"; }
 common_startup() { echo "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/StartUp"; }
+# What the demo machine is seeded with: "hive name" of each RunOnce value, "folder name" of each
+# startup shortcut.
+run_once_values=$(awk -F'|' '!/^#/ && $2 == "RunOnce" {print $1, $3}' "$source/demo/autostart.txt")
+shortcuts=$(awk -F'|' '!/^#/ && $3 != "" {print $1, $2}' "$source/demo/startup.txt")
+declare -A quarantine_of=([user]=Startup [common]=CommonStartup)
+declare -A hive_root=([HKCU]=HKEY_CURRENT_USER [HKLM]=HKEY_LOCAL_MACHINE)
 
 bring_up() {
   wine_prefix_up
@@ -23,19 +29,6 @@ bring_up() {
   bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
   wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
   cp -r "$build/pictures" "$WINEPREFIX/drive_c/tests/"
-  local blauwal='C:\Program Files\Blauwal Software\BlauwalUpdate.exe' flotte='C:\Program Files\Flotte Drucker\FlotteTray.exe'
-  # One command line in the Run keys of both hives, a value that names an environment variable,
-  # a RunOnce value, and a file in each startup folder.
-  { wine_call reg add "HKCU\\$run" /v Blauwal /d "$blauwal /tray" /f &&
-    wine_call reg add "HKCU\\$run" /v Flotte /d "$flotte" /f &&
-    wine_call reg add "HKLM\\$run" /v Flotte /d "$flotte" /f &&
-    wine_call reg add "HKLM\\$run" /v Sonnenschein /t REG_EXPAND_SZ \
-      /d '%ProgramFiles%\Sonnenschein Media\SunHelper.exe /min' /f &&
-    wine_call reg add "HKCU\\$runonce" /v Einmal /d "$blauwal /einmal" /f; } >/dev/null 2>&1 ||
-    { echo "FAIL: seeding the Run keys"; exit 1; }
-  mkdir -p "$(user_startup)" "$(common_startup)"
-  printf 'Verweis auf Flotte' > "$(user_startup)/Flotte.lnk"
-  printf 'Verweis für alle' > "$(common_startup)/Sonnenschein.lnk"
 }
 
 passed=0 failures=0
@@ -113,14 +106,22 @@ check "the wizard is closed with its close button" drive click PCFlinkoloOptimiz
 sleep 1
 snapshot "$optimized"
 # The optimization took away something of every kind, or the round trip would prove nothing.
-check "the RunOnce value is there before the optimization" compare has "$before/runonce-HKCU.reg" "HKEY_CURRENT_USER\\$runonce" Einmal
+while read -r hive name; do
+  check "the RunOnce value $name of $hive is there before the optimization" \
+    compare has "$before/runonce-$hive.reg" "${hive_root[$hive]}\\$runonce" "$name"
+  check "the optimization took the RunOnce value $name of $hive" \
+    lacks_value "$optimized/runonce-$hive.reg" "${hive_root[$hive]}\\$runonce" "$name"
+done <<< "$run_once_values"
 check "the optimization changed services" differ "$before/services.reg" "$optimized/services.reg"
 for hive in HKCU HKLM; do
   check "the optimization took values out of the Run key of $hive" differ "$before/run-$hive.reg" "$optimized/run-$hive.reg"
 done
-check "the optimization took the RunOnce value" lacks_value "$optimized/runonce-HKCU.reg" "HKEY_CURRENT_USER\\$runonce" Einmal
-check "the optimization emptied the user's startup folder" lacks_file Flotte.lnk "$optimized/startup-user.txt"
-check "the optimization emptied the common startup folder" lacks_file Sonnenschein.lnk "$optimized/startup-common.txt"
+while read -r place name; do
+  check "the shortcut $name is in the $place startup folder before the optimization" \
+    grep -q "^$name " "$before/startup-$place.txt"
+  check "the optimization took the shortcut $name out of the $place startup folder" \
+    lacks_file "$name" "$optimized/startup-$place.txt"
+done <<< "$shortcuts"
 
 check "the undo button opens the restore wizard" drive click PCFlinkoloMain 2003
 check "\"Alles rückgängig machen\" is chosen" drive click PCFlinkoloRestore 3007
@@ -146,12 +147,17 @@ for hive in HKCU HKLM; do
   check "the Run key of $hive holds its values from before, each with its type" \
     compare equal "$before/run-$hive.reg" "$after/run-$hive.reg"
 done
-check "the RunOnce value is not given back" lacks_value "$after/runonce-HKCU.reg" "HKEY_CURRENT_USER\\$runonce" Einmal
+while read -r hive name; do
+  check "the RunOnce value $name of $hive is not given back" \
+    lacks_value "$after/runonce-$hive.reg" "${hive_root[$hive]}\\$runonce" "$name"
+done <<< "$run_once_values"
 for place in user common; do
   check "the $place startup folder holds its files from before" diff "$before/startup-$place.txt" "$after/startup-$place.txt"
 done
 quarantine=$(find "$WINEPREFIX/drive_c/users" -type d -path '*Kestrow Software/PC Flinkolo/Quarantine' | head -1)
-check "the quarantined files stay in quarantine" test -f "$quarantine/Startup/Flotte.lnk" -a -f "$quarantine/CommonStartup/Sonnenschein.lnk"
+while read -r place name; do
+  check "the quarantined shortcut $name stays in quarantine" test -f "$quarantine/${quarantine_of[$place]}/$name"
+done <<< "$shortcuts"
 check "the restore wrote nothing into the change log" cmp -s "$optimized/log.txt" "$after/log.txt"
 check "the change log is not empty" test -s "$after/log.txt"
 
