@@ -104,6 +104,11 @@ done
 for update in "${updates[@]}"; do
   check "the later update ${update%%:*}.2 went with ${update#*:}" no_entry "${update%%:*}.2"
 done
+# A restart runs the RunOnce values of the seed and waits for them; their programs run until they
+# are ended, so they go first. This test is about the files the restart deletes.
+for hive in HKLM HKCU; do
+  wine_call reg delete "$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce" /f >/dev/null 2>&1
+done
 wine_call wineboot -r >/dev/null 2>&1
 for key in "${keys[@]}"; do
   check "$key: after a restart the program's folder is gone" test ! -e "${folder[$key]}"
