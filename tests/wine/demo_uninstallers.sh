@@ -14,18 +14,6 @@ wine_prefix_up
 bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
 wine_install "$build/drive.exe"
 
-passed=0 failures=0
-check() {  # description, command...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok   $what"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $what"
-    failures=$((failures + 1))
-  fi
-}
 drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
 uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
 has_entry() { wine_call reg query "$uninstall_key\\$1" >/dev/null 2>&1; }

@@ -38,18 +38,6 @@ bring_up() {
 }
 bring_up
 
-passed=0 failures=0
-check() {  # description, command...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok   $what"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $what"
-    failures=$((failures + 1))
-  fi
-}
 # The helper's exit code 1 means it was ended from outside, as the end-processes step ends
 # every program that is not the system's: then it is asked once more.
 drive() {

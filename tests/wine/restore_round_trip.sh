@@ -31,18 +31,6 @@ bring_up() {
   cp -r "$build/pictures" "$WINEPREFIX/drive_c/tests/"
 }
 
-passed=0 failures=0
-check() {  # description, command...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok   $what"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $what"
-    failures=$((failures + 1))
-  fi
-}
 drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
 compare() { python3 "$here/compare_reg_exports.py" "$@"; }
 lacks_value() { ! compare has "$@"; }  # export, key, name

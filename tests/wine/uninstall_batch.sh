@@ -21,18 +21,6 @@ bring_up() {
 }
 bring_up
 
-passed=0 failures=0
-check() {  # description, command...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok   $what"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $what"
-    failures=$((failures + 1))
-  fi
-}
 drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
 not() { ! "$@"; }
 program_pids() { prefix_pids '^C:\\tests\\pcflinkolo\.exe'; }

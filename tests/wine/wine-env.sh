@@ -10,6 +10,20 @@ wine_call() {
   timeout --kill-after=10 "${WINE_CALL_TIMEOUT:-300}" wine "$@"
 }
 
+# Runs a check of a test script and counts it: description, command...
+passed=0 failures=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok   $what"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $what"
+    failures=$((failures + 1))
+  fi
+}
+
 # The ids of the processes of this prefix whose command line matches the pattern (pgrep -f):
 # tests run side by side, and a test must never end another test's program.
 prefix_pids() {  # pattern
