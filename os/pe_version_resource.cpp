@@ -148,6 +148,11 @@ PeVersionResource FindPeVersionResource(const ReadFileBytes& read) {
 
   const auto types = ReadDirectory(reader, *root);
   if (!types) return unsure;
+  // A named type such as "MUI" (the language data of Windows' own files, which sends the system
+  // to another file for its texts) and an id beyond 16 bits (which the system cuts) are left to
+  // the system.
+  for (const DirectoryEntry& entry : *types)
+    if ((entry.name & kSubdirectory) || entry.name > 0xFFFF) return unsure;
   const Lookup type = FindSubdirectory(*types, kVersionType);
   if (!type.sure) return unsure;
   if (!type.subdirectory) return notThere;

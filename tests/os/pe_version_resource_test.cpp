@@ -206,6 +206,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    return PeFile({.leaves = {kVersionLeaf, {16, 1, 0x409, kOtherVersion}}});
                                  },
                                  PeVersionSearch::Unsure, ""},
+                      // A named type such as "MUI" may send the system to another file.
+                      SearchCase{"ANamedTypeBesideTheVersion",
+                                 [] {
+                                   return PeFile({.leaves = {kVersionLeaf, {0x80000000u | 0x40, 1, 0x409, "MUI"}}});
+                                 },
+                                 PeVersionSearch::Unsure, ""},
+                      SearchCase{"ATypeIdBeyond16Bits",
+                                 [] {
+                                   return PeFile({.leaves = {kVersionLeaf, {0x10010, 1, 0x409, kOtherVersion}}});
+                                 },
+                                 PeVersionSearch::Unsure, ""},
                       SearchCase{"ATextFile", [] { return std::string("Kein Programm, nur Text."); },
                                  PeVersionSearch::Unsure, ""},
                       SearchCase{"AnEmptyFile", [] { return std::string(); }, PeVersionSearch::Unsure, ""},
