@@ -28,12 +28,8 @@ void frmRestore::OnLoad() {
   titleFont_ = os::win::MakeFont(window, L"Tahoma", 15.6, false);
   bodyFont_ = os::win::MakeFont(window, L"Tahoma", 12, false);
   boldFont_ = os::win::MakeFont(window, L"Tahoma", 12, true);
-  // The design's 8388 x 4944 twips are taken as the client area, as in the optimization wizard:
-  // as the outer size, the caption bar would leave no room for the button row.
-  RECT frame{0, 0, TwipsToPixels(8388), TwipsToPixels(4944)};
-  AdjustWindowRectEx(&frame, FrameStyle(), FALSE, 0);
-  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER);
+  // The design's 8388 x 4944 twips are the client area, as in the optimization wizard.
+  SizeClientArea(8388, 4944);
   os::win::SetWindowIcons(window, "AAA", false);
 
   // The picture holder stays hidden until the decoration gives it its picture.
@@ -50,7 +46,7 @@ void frmRestore::OnLoad() {
   for (int page : kRestorePages) {
     const HWND panel = os::win::CreatePanel(window, TwipsToPixels(kPanelLeft), 0, TwipsToPixels(kPanelWidth),
                                             TwipsToPixels(kPanelHeight), kWhite);
-    frames_[page] = panel;
+    frames_.Add(page, panel);
     Label(panel, 0, 120, 7245, 480, RestorePageTitle(page), titleFont_.get());
   }
 
@@ -93,27 +89,15 @@ void frmRestore::DoTheme() {
   }
 }
 
-HWND frmRestore::frameStep(int page) const {
-  const auto frame = frames_.find(page);
-  return frame == frames_.end() ? nullptr : frame->second;
-}
+HWND frmRestore::frameStep(int page) const { return frames_[page]; }
 
-void frmRestore::ShowPage(int page) {
-  for (const auto& [number, panel] : frames_)
-    if (number != page) ShowWindow(panel, SW_HIDE);
-  if (const HWND panel = frameStep(page)) {
-    SetWindowPos(panel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ShowWindow(panel, SW_SHOW);
-  }
-}
+void frmRestore::ShowPage(int page) { frames_.ShowOnly(page); }
 
 void frmRestore::SetButton(RestoreButton which, const RestoreButtonState& state) {
-  const HWND b = button(which);
-  SetWindowTextW(b, os::win::Widen(state.caption).c_str());
-  EnableWindow(b, state.enabled);
+  os::win::SetButtonState(button(which), state.caption, state.enabled);
 }
 
-void frmRestore::SetBusyPointer(bool busy) { SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW)); }
+void frmRestore::SetBusyPointer(bool busy) { os::win::SetBusyCursor(busy); }
 
 bool frmRestore::IsEverythingSelected() {
   return SendMessageW(optRestoreEverything_, BM_GETCHECK, 0, 0) == BST_CHECKED;

@@ -2,7 +2,6 @@
 // The restore wizard's window (frmRestore), a view over RestoreWizard.
 #include <windows.h>
 
-#include <map>
 #include <memory>
 
 #include "core/progress.h"
@@ -63,7 +62,7 @@ class frmRestore : public os::win::Win32Form, public RestoreView, public Progres
   HWND Label(HWND parent, int x, int y, int width, int height, const std::string& text, HFONT font) const;
 
   RestoreWizard logic_;
-  std::map<int, HWND> frames_;
+  os::win::PagePanels frames_;
   HWND buttons_[3] = {};
   HWND cmdInfo_ = nullptr;
   HWND sftIcon_ = nullptr;

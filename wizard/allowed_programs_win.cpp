@@ -95,7 +95,7 @@ void AllowedProgramsPageWin::SetListBackground(bool windowColour) {
 }
 
 void AllowedProgramsPageWin::SetBusyPointer(bool busy) {
-  SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+  os::win::SetBusyCursor(busy);
 }
 
 }  // namespace flinkolo

@@ -47,11 +47,8 @@ void frmAssistentOptimizer::OnLoad() {
   titleFont_ = os::win::MakeFont(window, L"Tahoma", 15.6, false);
   bodyFont_ = os::win::MakeFont(window, L"Tahoma", 12, false);
   boldFont_ = os::win::MakeFont(window, L"Tahoma", 12, true);
-  // The design's 8388 x 4944 twips are taken as the client area: as the outer size, the
-  // caption bar would leave no room for the button row at 4440 + 375.
-  RECT frame{0, 0, TwipsToPixels(8388), TwipsToPixels(4944)};
-  AdjustWindowRectEx(&frame, FrameStyle(), FALSE, 0);
-  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
+  // The design's 8388 x 4944 twips are the client area: the button row lies at 4440 + 375.
+  SizeClientArea(8388, 4944);
   os::win::SetWindowIcons(window, "AAA", false);
 
   // The picture holder stays hidden until the window's decoration gives it its picture.
@@ -67,7 +64,7 @@ void frmAssistentOptimizer::OnLoad() {
   for (int page : kWizardPages) {
     const HWND panel = os::win::CreatePanel(window, TwipsToPixels(kPanelLeft), 0, TwipsToPixels(kPanelWidth),
                                             TwipsToPixels(kPanelHeight), RGB(255, 255, 255));
-    frames_[page] = panel;
+    frames_.Add(page, panel);
     if (!PageTitle(page).empty()) Label(panel, 0, 120, 7245, 480, PageTitle(page), titleFont_.get());
   }
   Label(frames_[kPageSelectSteps], 0, 720, 7335, 360, "Bitte wählen Sie die gewünschten Optmimierungsschritte aus.",
@@ -104,27 +101,15 @@ void frmAssistentOptimizer::OnLoad() {
   logic_.Load();
 }
 
-HWND frmAssistentOptimizer::frameStep(int page) const {
-  const auto frame = frames_.find(page);
-  return frame == frames_.end() ? nullptr : frame->second;
-}
+HWND frmAssistentOptimizer::frameStep(int page) const { return frames_[page]; }
 
-void frmAssistentOptimizer::ShowPage(int page) {
-  for (const auto& [number, panel] : frames_)
-    if (number != page) ShowWindow(panel, SW_HIDE);
-  if (const HWND panel = frameStep(page)) {
-    SetWindowPos(panel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ShowWindow(panel, SW_SHOW);
-  }
-}
+void frmAssistentOptimizer::ShowPage(int page) { frames_.ShowOnly(page); }
 
 void frmAssistentOptimizer::SetButton(WizardButton which, const ButtonState& state) {
-  const HWND b = button(which);
-  SetWindowTextW(b, os::win::Widen(state.caption).c_str());
-  EnableWindow(b, state.enabled);
+  os::win::SetButtonState(button(which), state.caption, state.enabled);
 }
 
-void frmAssistentOptimizer::SetBusyPointer(bool busy) { SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW)); }
+void frmAssistentOptimizer::SetBusyPointer(bool busy) { os::win::SetBusyCursor(busy); }
 
 void frmAssistentOptimizer::FillStepList() {
   // The column is the list's width less 50 twips; the list keeps it inside its borders.

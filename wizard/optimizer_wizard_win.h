@@ -2,7 +2,6 @@
 // The optimization wizard's window, a view over OptimizerWizard.
 #include <windows.h>
 
-#include <map>
 #include <memory>
 
 #include "core/progress.h"
@@ -65,7 +64,7 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   OptimizerWizard logic_;
   HWND optEndProcesses_ = nullptr;
   HWND optNoProcesses_ = nullptr;
-  std::map<int, HWND> frames_;
+  os::win::PagePanels frames_;
   HWND buttons_[3] = {};
   HWND cmdInfo_ = nullptr;
   HWND sftIcon_ = nullptr;

@@ -31,6 +31,6 @@ bool UninstallPageWin::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESUL
   return true;
 }
 
-void UninstallPageWin::SetBusyPointer(bool busy) { SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW)); }
+void UninstallPageWin::SetBusyPointer(bool busy) { os::win::SetBusyCursor(busy); }
 
 }  // namespace flinkolo

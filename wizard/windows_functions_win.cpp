@@ -111,7 +111,7 @@ void WindowsFunctionsPageWin::EnableFunctionButton(WindowsFunction function, boo
 }
 
 void WindowsFunctionsPageWin::SetBusyPointer(bool busy) {
-  SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+  os::win::SetBusyCursor(busy);
 }
 
 }  // namespace flinkolo

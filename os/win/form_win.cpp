@@ -255,6 +255,12 @@ bool TextFits(HWND control, HFONT font, const std::wstring& text, const RECT& cl
 
 }  // namespace
 
+void Win32Form::SizeClientArea(int widthTwips, int heightTwips) {
+  RECT frame{0, 0, TwipsToPixels(widthTwips), TwipsToPixels(heightTwips)};
+  AdjustWindowRectEx(&frame, FrameStyle(), FALSE, 0);
+  SetWindowPos(hwnd(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 void Win32Form::FitText(HWND control) {
   wchar_t cls[16] = {};
   GetClassNameW(control, cls, 16);
@@ -395,5 +401,26 @@ int Win32Label::TextWidth(const std::string& text) const {
 std::string Win32Label::Caption() const { return WindowText(control_); }
 
 void Win32Label::SetCaption(const std::string& caption) { SetWindowTextW(control_, Widen(caption).c_str()); }
+
+HWND PagePanels::operator[](int page) const {
+  const auto panel = panels_.find(page);
+  return panel == panels_.end() ? nullptr : panel->second;
+}
+
+void PagePanels::ShowOnly(int page) const {
+  for (const auto& [number, panel] : panels_)
+    if (number != page) ShowWindow(panel, SW_HIDE);
+  if (const HWND panel = (*this)[page]) {
+    SetWindowPos(panel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ShowWindow(panel, SW_SHOW);
+  }
+}
+
+void SetBusyCursor(bool busy) { SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW)); }
+
+void SetButtonState(HWND button, const std::string& caption, bool enabled) {
+  SetWindowTextW(button, Widen(caption).c_str());
+  EnableWindow(button, enabled);
+}
 
 }  // namespace flinkolo::os::win

@@ -3,6 +3,7 @@
 // DPI, alpha through the layered style, close requests through the close handlers.
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ class Win32Form : public Form {
   // line shows. Load does this for every text of the window; a window calls it again for a
   // text it changes later.
   void FitText(HWND control);
+  // Makes the window's client area the size given in twips (the design sizes of the wizards are
+  // their client areas: as outer sizes, the caption bar would leave no room for the button row).
+  void SizeClientArea(int widthTwips, int heightTwips);
 
  protected:
   // The load handler: controls are made here.
@@ -98,5 +102,23 @@ void SetWindowIcons(HWND window, const std::string& iconName, bool onTopOwner);
 // background in the given colour and hands every notification of its controls on to
 // the top-level window.
 HWND CreatePanel(HWND parent, int x, int y, int width, int height, COLORREF background);
+
+// The panels of a wizard's pages by page number: one of them is shown at a time, in front.
+class PagePanels {
+ public:
+  void Add(int page, HWND panel) { panels_[page] = panel; }
+  // The panel of the page, or null.
+  HWND operator[](int page) const;
+  // Hides every other panel and shows this page's panel in front.
+  void ShowOnly(int page) const;
+
+ private:
+  std::map<int, HWND> panels_;
+};
+
+// The screen's mouse pointer: the hourglass or the default arrow.
+void SetBusyCursor(bool busy);
+// A push button's caption and whether it can be clicked.
+void SetButtonState(HWND button, const std::string& caption, bool enabled);
 
 }  // namespace flinkolo::os::win
