@@ -15,6 +15,21 @@
 namespace flinkolo {
 namespace {
 
+// The settings of the tasks the program makes itself: enabled, shown, without time limit, also
+// on batteries, started late when their time was missed.
+os::TaskSettings OwnTaskSettings(bool allowDemandStart) {
+  os::TaskSettings settings;
+  settings.enabled = true;
+  settings.hidden = false;
+  settings.allowHardTerminate = false;
+  settings.executionTimeLimit = "PT0S";
+  settings.stopIfGoingOnBatteries = false;
+  settings.allowDemandStart = allowDemandStart;
+  settings.disallowStartIfOnBatteries = false;
+  settings.startWhenAvailable = true;
+  return settings;
+}
+
 constexpr const char* kRootFolder = "\\";
 
 os::TaskScheduler& Scheduler() { return *os::Current().tasks; }
@@ -109,14 +124,7 @@ std::string DefragStartBoundary(const CivilDate& date, int hour, int minute, int
 
 os::TaskDefinition DefragTaskDefinition(const std::string& startBoundary) {
   os::TaskDefinition task;
-  task.settings.enabled = true;
-  task.settings.hidden = false;
-  task.settings.allowHardTerminate = false;
-  task.settings.executionTimeLimit = "PT0S";
-  task.settings.stopIfGoingOnBatteries = false;
-  task.settings.allowDemandStart = true;
-  task.settings.disallowStartIfOnBatteries = false;
-  task.settings.startWhenAvailable = true;
+  task.settings = OwnTaskSettings(true);
   task.runLevel = os::kRunLevelHighest;
   task.principalUserId = "SYSTEM";
   task.triggers.push_back({os::kTriggerTime, startBoundary, ""});
@@ -149,14 +157,7 @@ os::TaskResult CreateStartTask(const std::string& arguments) {
   if (lookup != os::kTaskNotFound) return lookup;
 
   os::TaskDefinition task;
-  task.settings.enabled = true;
-  task.settings.hidden = false;
-  task.settings.allowHardTerminate = false;
-  task.settings.executionTimeLimit = "PT0S";
-  task.settings.stopIfGoingOnBatteries = false;
-  task.settings.allowDemandStart = false;
-  task.settings.disallowStartIfOnBatteries = false;
-  task.settings.startWhenAvailable = true;
+  task.settings = OwnTaskSettings(false);
   task.runLevel = os::kRunLevelHighest;
   task.triggers.push_back({os::kTriggerLogon, "", GetTaskUserId()});
   task.actions.push_back({os::kActionExec, name, "\"" + AddBackslash(ProgramFolder()) + ProgramFileTitle() + ".exe\"", arguments});

@@ -63,11 +63,9 @@ void ProgramUninstall::subLoadUninstallList() {
   list.Reset(Columns());
   items_.clear();
   sort_ = {};
+  // The collection holds each key once, so no key comes into the list twice.
   for (const auto& program : InstalledPrograms()) {
     if (!program || !IsOffered(*program)) continue;
-    bool listed = false;
-    for (const Item& item : items_) listed = listed || EqualsIgnoringCase(item.key, program->CollectionKey);
-    if (listed) continue;
     items_.push_back({program->CollectionKey, program->DisplayName, program->Publisher});
     list.AddRow(items_.size() - 1, {program->DisplayName, program->Publisher});
   }

@@ -1,6 +1,7 @@
 #pragma once
 // A wizard whose progress page keeps every text it was given, in order, for the tests of
 // the engine steps that report through ReportProgress.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,19 +29,26 @@ class RecordingProgressPage : public ProgressPage {
   int LineTop(int) const override { return 2040; }
   int LineHeight(int) const override { return 375; }
   void PlaceAndShowLine(int, int) override {}
-  void SetLineText(int, const std::string& text) override {
-    if (!text.empty()) lineTexts.push_back(text);
+  void SetLineText(int n, const std::string& text) override {
+    if (text.empty()) return;
+    lineTexts.push_back(text);
+    lines[n] = text;
   }
   void SetLineIcon(int, StatusIcon) override {}
   void PlaceDetail(int) override {}
   void ShowDetail(bool) override {}
   os::Label& Detail() override { return detail; }
-  void ShowBar(bool visible) override { bar = visible; }
+  void ShowBar(bool visible) override {
+    bar = visible;
+    bars.push_back(visible);
+  }
 
   std::vector<std::string> titles;
   std::vector<std::string> lineTexts;  // every text a line was given but the emptying ones
+  std::map<int, std::string> lines;    // the last of them by line
   RecordingLabel detail;
   bool bar = false;
+  std::vector<bool> bars;  // every showing or hiding of the bar
 };
 
 class RecordingWizard : public os::fake::FakeForm, public ProgressHost {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 
 #include "restore/restore_wizard.h"
+#include "tests/core/recording_progress.h"
 #include "tests/restore/fake_restore_view.h"
 #include "tests/restore/restore_fixture.h"
 
@@ -11,36 +11,11 @@ namespace flinkolo {
 namespace {
 
 // The restore window with a progress page that keeps its titles and line texts.
-class RecordingPage : public ProgressPage {
- public:
-  RecordingPage() : detail(6135, 100) {}
-  void SetTaskDescription(const std::string& text) override { titles.push_back(text); }
-  int HighestLine() const override { return 1; }
-  bool HasLine(int n) const override { return n == 1; }
-  void CreateLine(int) override {}
-  int LineTop(int) const override { return 2040; }
-  int LineHeight(int) const override { return 375; }
-  void PlaceAndShowLine(int, int) override {}
-  void SetLineText(int n, const std::string& text) override {
-    if (!text.empty()) lines[n] = text;
-  }
-  void SetLineIcon(int, StatusIcon) override {}
-  void PlaceDetail(int) override {}
-  void ShowDetail(bool) override {}
-  os::Label& Detail() override { return detail; }
-  void ShowBar(bool visible) override { bars.push_back(visible); }
-
-  std::vector<std::string> titles;
-  std::map<int, std::string> lines;
-  std::vector<bool> bars;
-  os::fake::FakeLabel detail;
-};
-
 class RestoreWindow : public os::fake::FakeForm, public ProgressHost {
  public:
   RestoreWindow() : FakeForm("frmRestore") { caption = "%Productname%"; }
   ProgressPage& progressPage() override { return page; }
-  RecordingPage page;
+  test::RecordingProgressPage page;
 };
 
 class RestoreWizardTest : public RestoreFixture {
