@@ -15,16 +15,7 @@ for program in services_bench_win mosaik_service; do
   [ -x "$build/$program.exe" ] || { echo "build $program first" >&2; exit 2; }
 done
 
-work=$(mktemp -d /tmp/flinkolo-bench.XXXXXX)
-export WINEDEBUG=-all HOME=${HOME:-/root} WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
-export WINEPREFIX=$work/prefix
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-bash tests/wine/make-template.sh "$WINEPREFIX"
+. bench/fresh_prefix.sh
 wineserver -p  # one session throughout: the services are never started
 bench=$WINEPREFIX/drive_c/bench
 mkdir -p "$bench"

@@ -14,16 +14,7 @@ build=$root/build/win
 [ -x "$build/pcflinkolo.exe" ] && [ -x "$build/drive.exe" ] || { echo "build the Windows program first" >&2; exit 2; }
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a "$0" "$@"; fi
 
-work=$(mktemp -d /tmp/flinkolo-bench.XXXXXX)
-export WINEDEBUG=-all HOME=${HOME:-/root} WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
-export WINEPREFIX=$work/prefix
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-bash tests/wine/make-template.sh "$WINEPREFIX"  # made afresh, as a new machine
+. bench/fresh_prefix.sh  # made afresh, as a new machine
 mkdir -p "$WINEPREFIX/drive_c/tests"
 cp "$build/pcflinkolo.exe" "$build/drive.exe" "$WINEPREFIX/drive_c/tests/"
 cp -r "$build/pictures" "$WINEPREFIX/drive_c/tests/"

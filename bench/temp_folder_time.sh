@@ -11,16 +11,7 @@ build=$root/build/win
 [ -x "$build/temp_folder_bench_win.exe" ] || { echo "build temp_folder_bench_win first" >&2; exit 2; }
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a "$0" "$@"; fi
 
-work=$(mktemp -d /tmp/flinkolo-bench.XXXXXX)
-export WINEDEBUG=-all HOME=${HOME:-/root} WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
-export WINEPREFIX=$work/prefix
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-bash tests/wine/make-template.sh "$WINEPREFIX"
+. bench/fresh_prefix.sh
 bench=$WINEPREFIX/drive_c/bench
 mkdir -p "$bench"
 cp "$build/temp_folder_bench_win.exe" "$bench/"
