@@ -77,6 +77,12 @@ class TimedRegistry : public os::Registry {
   std::optional<std::vector<std::string>> ValueNames(os::Hive hive, const std::string& key) override {
     return Timed("Registry::ValueNames", [&] { return inner_.ValueNames(hive, key); });
   }
+  bool CanChangeValues(os::Hive hive, const std::string& key) override {
+    return Timed("Registry::CanChangeValues", [&] { return inner_.CanChangeValues(hive, key); });
+  }
+  bool FitsAnsiCodePage(os::Hive hive, const std::string& key, const std::string& name) override {
+    return Timed("Registry::FitsAnsiCodePage", [&] { return inner_.FitsAnsiCodePage(hive, key, name); });
+  }
 
  private:
   os::Registry& inner_;

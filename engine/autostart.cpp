@@ -64,9 +64,13 @@ bool LiesDeepIn(const std::string& path, const std::string& folder, std::size_t 
 
 // Vendor and product from the folders of the path: its third and fourth part.
 void GuessFromFolders(const std::string& path, std::string& displayName, std::string& publisher) {
-  const std::string programFiles = AddBackslash(GetProgramFilesFolder());
+  const std::string programFiles = GetProgramFilesFolder();
+  // The folder followed by "*\*" takes in the folder followed by a backslash and "*\*\*", and
+  // the folders beside it that begin with its name: a 64-bit program sees "C:\Program Files",
+  // and the 32-bit programs lie in "C:\Program Files (x86)".
+  const bool inProgramFiles = !programFiles.empty() && LiesDeepIn(path, programFiles, 1);
   if (!LiesDeepIn(path, GetSpecialFolder(false), 2) && !LiesDeepIn(path, GetSpecialFolder(true), 2) &&
-      !LiesDeepIn(path, programFiles, 1))
+      !inProgramFiles)
     return;
   std::vector<std::string> parts;
   std::size_t from = 0;

@@ -17,7 +17,9 @@ namespace flinkolo {
 namespace {
 
 // The one slot for an open change log: empty, appending, or reading. A reader's slot holds
-// the next line already read, so the end is known as soon as the last line is taken.
+// the next line already read, so the end is known as soon as the last line is taken. An
+// appending slot whose file could not be opened stays appending without a file: its caller
+// records its changes, and none of them can be made.
 struct LogSlot {
   os::FileHandle file = 0;
   bool append = false;
@@ -36,6 +38,19 @@ std::string Quote(const std::string& field) {
   return quoted + '"';
 }
 
+// The data of a value as its "RegDelete" line carries it, cut at its first NUL; empty when the
+// restore could not write it back as it was from there.
+std::optional<std::string> LoggableText(const std::optional<os::RegValue>& value) {
+  // A number or binary data has no text to write back.
+  if (!value || !os::IsTextType(value->type)) return std::nullopt;
+  if (value->type == os::kRegMultiSz) {
+    // A list of one text is that text; the strings after the first would be lost.
+    const std::size_t end = value->data.find_last_not_of('\0');
+    if (end != std::string::npos && value->data.find('\0') < end) return std::nullopt;
+  }
+  return TrimAtNull(value->data);
+}
+
 std::string QuarantineFolder(const std::string& name) { return ProductDataFolder() + "\\Quarantine\\" + name; }
 
 }  // namespace
@@ -44,13 +59,17 @@ std::string ProductDataFolder() { return GetSpecialFolder(false) + "Kestrow Soft
 
 std::string ChangeLogPath() { return ProductDataFolder() + "\\log.txt"; }
 
-void OpenChangeLog() {
+os::IoResult OpenChangeLog() {
   CloseChangeLog();
   try {
     MakeFolderTree(ProductDataFolder());
   } catch (const std::exception&) {
   }
   gLogSlot = {Fs().OpenForAppend(ToLongPath(ChangeLogPath())), true, std::nullopt};
+  if (gLogSlot.file != 0) return {};
+  auto& system = *os::Current().system;
+  const std::uint32_t error = system.LastError();
+  return {false, error, system.ErrorDescription(error)};
 }
 
 void CloseChangeLog() {
@@ -60,17 +79,22 @@ void CloseChangeLog() {
 
 bool ChangeLogOpenForAppending() { return gLogSlot.file != 0 && gLogSlot.append; }
 
-void AppendChangeLogEntry(const std::string& kind, const std::string& object, const std::string& field2,
+bool ChangesNeedRecords() { return gLogSlot.append; }
+
+bool AppendChangeLogEntry(const std::string& kind, const std::string& object, const std::string& field2,
                           const std::string& field3, const std::string& field4, const std::string& field5) {
-  if (gLogSlot.file == 0 || !gLogSlot.append) return;
+  if (gLogSlot.file == 0 || !gLogSlot.append) return false;
   const std::string line = FormatChangeLogLine({kind, object, field2, field3, field4, field5, TodayIso()}) + "\r\n";
   const os::IoResult result = Fs().WriteText(gLogSlot.file, line);
   if (!result.ok) ShowErrorReport("LogRoutine", static_cast<std::int32_t>(result.error), result.description);
+  return result.ok;
 }
 
 bool OpenChangeLogForReading() {
-  // A run that appends keeps its log: the lines of its remaining changes must still reach the file.
-  if (gLogSlot.file != 0 && gLogSlot.append) return false;
+  // A run that appends keeps its log: the lines of its remaining changes must still reach the
+  // file. One whose log could not be opened keeps the slot as well, so that its changes still
+  // find that they cannot be recorded.
+  if (gLogSlot.append) return false;
   CloseChangeLog();
   gLogSlot = {Fs().OpenForRead(ToLongPath(ChangeLogPath())), false, std::nullopt};
   if (gLogSlot.file == 0) return false;
@@ -190,19 +214,22 @@ void RemoveRegistryValues(os::Hive hive, const std::string& key, const std::stri
                           const std::string& description) {
   const auto names = EnumRegValues(hive, key);
   if (!names) return;
+  auto& registry = *os::Current().registry;
   for (const std::string& name : *names) {
-    // The log holds a list value up to its first NUL, like every other text.
-    const std::string data = TrimAtNull(ReadRegString(hive, key, name, ""));
-    if (name.empty() && data.empty()) continue;
-    if (IsAllowedProgram(data)) continue;
-    const std::vector<std::string> line{kLogRegDelete, HiveWord(hive) + "\\" + key, name, data, subKind,
+    // Only what the restore can write back exactly as it was may go: a value that the log
+    // cannot carry stays where it is.
+    const auto data = LoggableText(registry.QueryValue(hive, key, name));
+    if (!data) continue;
+    if (name.empty() && data->empty()) continue;
+    if (IsAllowedProgram(*data)) continue;
+    const std::vector<std::string> line{kLogRegDelete, HiveWord(hive) + "\\" + key, name, *data, subKind,
                                         description};
-    // A value whose line would read back otherwise could never be put back: it stays.
-    if (!ChangeLogCanCarry(line)) continue;
+    if (!ChangeLogCanCarry(line) || !registry.FitsAnsiCodePage(hive, key, name)) continue;
+    // A value that cannot be deleted gets no line: the lists of removed programs would show it.
+    if (!registry.CanChangeValues(hive, key)) continue;
     // The line comes first: a program that ends between the two keeps the record of the
-    // deletion. When the value stays after all, its line does no harm: undoing it writes back
-    // the data the value still has.
-    AppendChangeLogEntry(line[0], line[1], line[2], line[3], line[4], line[5]);
+    // deletion. Without the line the value stays; a log that refuses lines refuses the rest.
+    if (!AppendChangeLogEntry(line[0], line[1], line[2], line[3], line[4], line[5])) return;
     DeleteRegValue(hive, key, name);
   }
 }

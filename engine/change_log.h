@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "os/files.h"
 #include "os/registry.h"
 
 namespace flinkolo {
@@ -21,11 +22,19 @@ inline constexpr const char* kSubKindDeactIEaddon = "deactIEaddon";
 std::string ProductDataFolder();
 std::string ChangeLogPath();
 
-void OpenChangeLog();
+// Opens log.txt for appending into the slot. When it cannot be opened, the slot keeps that the
+// caller records its changes until CloseChangeLog: the changes that need a line are then not made.
+// The result carries the system's error number and text of a failure.
+os::IoResult OpenChangeLog();
 void CloseChangeLog();
 // Whether the slot holds the log open for appending, as while the optimization run records.
 bool ChangeLogOpenForAppending();
-void AppendChangeLogEntry(const std::string& kind, const std::string& object, const std::string& field2,
+// Whether a caller opened the log to record its changes and has not closed it yet, also when the
+// file could not be opened: a change made now needs its line. Undoing runs without.
+bool ChangesNeedRecords();
+// True when the line reached the file. Outside a log open for appending the line is dropped
+// silently; a failing write is reported ("LogRoutine"). The caller makes its change only on true.
+bool AppendChangeLogEntry(const std::string& kind, const std::string& object, const std::string& field2,
                           const std::string& field3, const std::string& field4, const std::string& field5);
 
 // Readers open the log for reading into the same slot, read until the end, and close it.

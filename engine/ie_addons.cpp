@@ -27,8 +27,10 @@ void DisableIEAddOns() {
       ReportProgress("", 1, "Add-On:", "Unbekanntes Add-On", false);
     }
     RemoveRegistryValues(Hive::LocalMachine, key, kSubKindDeactIEaddon, description);
-    // The add-on goes as a whole: a value that the allowed-program test kept goes with the key, unlogged.
-    DeleteRegKey(Hive::LocalMachine, key);
+    // The key goes only once every value of it was recorded and removed: a value that stayed
+    // (kept by the allowed-program test, or one the log cannot carry) would go unrecorded with it.
+    const auto left = os::Current().registry->ValueNames(Hive::LocalMachine, key);
+    if (left && left->empty() && ChangeLogOpenForAppending()) DeleteRegKey(Hive::LocalMachine, key);
     IncrementTunedCount();
     WaitSeconds(1);
   }

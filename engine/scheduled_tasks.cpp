@@ -37,9 +37,9 @@ os::TaskScheduler& Scheduler() { return *os::Current().tasks; }
 // The line comes before the registration: a program that ends in between leaves a line for
 // a task that still runs, which undoing repairs harmlessly; the other order could lose the
 // record of a task that was switched off. A registration that fails (a task that needs
-// stored credentials) leaves its line as well.
+// stored credentials) leaves its line as well. Without its line the task stays as it is.
 void SwitchOff(const std::string& folder, const std::string& name, bool counted) {
-  AppendChangeLogEntry(kLogSchTaskDeactivate, name, "1", "0", "", "");
+  if (!AppendChangeLogEntry(kLogSchTaskDeactivate, name, "1", "0", "", "")) return;
   if (counted) IncrementTunedCount();
   Scheduler().RegisterEnabled(folder, name, false, os::kTaskUpdate, os::kLogonNone);
 }

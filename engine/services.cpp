@@ -40,10 +40,14 @@ void ChangeServiceStart(const std::string& serviceName, std::int32_t newStart, b
   if (!quiet && (newStart == 4 || newStart == 3))
     ReportProgress("", 1, newStart == 4 ? "Beenden und deaktivieren:" : "Beenden und auf manuell setzen:",
                    GetServiceDisplayName(serviceName), false);
+  // A value that cannot be written gets no line: the restore would list a change never made.
+  if (!os::Current().registry->CanChangeValues(Hive::LocalMachine, key)) return;
   // The line comes first: a program that ends between the two keeps the record of the change.
   // When the value does not change after all, its line does no harm: undoing it writes the
-  // value the service still has.
-  AppendChangeLogEntry(kLogChangeService, serviceName, std::to_string(oldStart), std::to_string(newStart), "", "");
+  // value the service still has. Undoing records nothing; any other change without its line stays undone.
+  if (ChangesNeedRecords() && !AppendChangeLogEntry(kLogChangeService, serviceName, std::to_string(oldStart),
+                                                    std::to_string(newStart), "", ""))
+    return;
   WriteRegNumber(Hive::LocalMachine, key, "Start", newStart);
   if (ReadRegNumber(Hive::LocalMachine, key, "Start", 0) == oldStart) return;
   IncrementTunedCount();

@@ -51,6 +51,12 @@ class Registry {
   virtual bool DeleteKey(Hive hive, const std::string& key) = 0;
   // Value names in enumeration order; empty when the key cannot be opened for reading.
   virtual std::optional<std::vector<std::string>> ValueNames(Hive hive, const std::string& key) = 0;
+  // Whether the key opens with the right to set and delete its values; false when it is missing.
+  virtual bool CanChangeValues(Hive hive, const std::string& key) = 0;
+  // Whether the key's path, the value's name and, for a text value, its data pass through the
+  // ANSI code page unchanged: a character the code page cannot hold reads back as "?" or as a
+  // look-alike, so such a value cannot be written back as it was. False when the value is missing.
+  virtual bool FitsAnsiCodePage(Hive hive, const std::string& key, const std::string& name) = 0;
 };
 
 }  // namespace flinkolo::os

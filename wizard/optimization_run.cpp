@@ -102,7 +102,18 @@ void OptimizationWork::subExecuteWork() {
   gblnCancel = false;
   Statement([&] { gfrmCurrentWizard = window_; });
   Statement([] { settings::WriteNumber(settings::kTunedCount, 0); });
-  Statement([] { OpenChangeLog(); });
+  // Without its log the run still ends processes and empties the temporary folders, which are
+  // never recorded; every change that needs a line is left out, and the user is told once.
+  bool canRecord = true;
+  Statement([&] {
+    const os::IoResult opened = OpenChangeLog();
+    if (opened.ok) return;
+    canRecord = false;
+    throw ProgramError(static_cast<std::int32_t>(opened.error),
+                       "Das Änderungsprotokoll " + ChangeLogPath() + " kann nicht geöffnet werden (" +
+                           opened.description +
+                           "). Es wird nichts geändert, was sich nicht rückgängig machen ließe.");
+  });
   Statement([&] {
     wizard.miAktStep = kPageProgress;
     wizard.SubShowStep();
@@ -124,12 +135,12 @@ void OptimizationWork::subExecuteWork() {
   const bool completed = !gblnCancel;
   const std::function<void()> stages[] = {
       [&] {
-        if (!wizard.ToDo("deas")) return;
+        if (!wizard.ToDo("deas") || !canRecord) return;
         Statement([] { DisableUnneededServices(); });
         wizard.mblnChangesMade = true;
       },
       [&] {
-        if (!wizard.ToDo("deie")) return;
+        if (!wizard.ToDo("deie") || !canRecord) return;
         Statement([&] { stages_.DisableIEAddOns(); });
         wizard.mblnChangesMade = true;
         Statement([] { KS_Sleep(1); });
@@ -146,7 +157,7 @@ void OptimizationWork::subExecuteWork() {
         wizard.mblnChangesMade = true;
       },
       [&] {
-        if (!wizard.ToDo("dest") || GetWindowsVersionNumber() < 6.0f) return;
+        if (!wizard.ToDo("dest") || !canRecord || GetWindowsVersionNumber() < 6.0f) return;
         Statement([&] { stages_.DisableScheduledDefrag(); });
         Statement([] { KS_Sleep(2); });
         wizard.mblnChangesMade = true;

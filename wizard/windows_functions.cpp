@@ -6,6 +6,7 @@
 #include "core/texts.h"
 #include "engine/change_log.h"
 #include "engine/services.h"
+#include "os/user_interface.h"
 
 namespace flinkolo {
 namespace {
@@ -56,9 +57,17 @@ void WindowsFunctionClicked(WindowsFunctionsView& view, WindowsFunction function
   } else {
     // The page never runs beside the optimization run; should the log still be open for its
     // appending, the run keeps it and these lines go into it.
-    const bool ownLog = !ChangeLogOpenForAppending();
-    if (ownLog) OpenChangeLog();
-    for (const std::string& service : row.switchedOff) ChangeServiceStart(service, kDisabled, false);
+    const bool ownLog = !ChangesNeedRecords();
+    const os::IoResult opened = ownLog ? OpenChangeLog() : os::IoResult{};
+    if (opened.ok) {
+      for (const std::string& service : row.switchedOff) ChangeServiceStart(service, kDisabled, false);
+    } else {
+      // A switch-off that could not be recorded could not be undone: the function stays on.
+      ShowMessage(
+          "Das Änderungsprotokoll %1 kann nicht geöffnet werden (%2). Die Windows-Funktion wird deshalb "
+          "nicht ausgeschaltet.",
+          os::kMbOk | os::kMbIconStop, {ChangeLogPath(), opened.description});
+    }
     if (ownLog) CloseChangeLog();
   }
   if (arrangeStep) arrangeStep();

@@ -37,6 +37,31 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
   return mi == m.size();
 }
 
+// Whether every character of the UTF-8 text has a place in Windows-1252.
+bool InWindows1252(const std::string& utf8) {
+  // The characters of 0x80 to 0x9F; the five unassigned bytes map to the control characters of their number.
+  static const std::u32string kHigh =
+      U"\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039"
+      U"\u0152\u008D\u017D\u008F\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014"
+      U"\u02DC\u2122\u0161\u203A\u0153\u009D\u017E\u0178";
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    if (length == 0 || i + length > utf8.size()) return false;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k)
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += length;
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) continue;
+    if (kHigh.find(code) == std::u32string::npos) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- registry ----
@@ -96,6 +121,19 @@ std::optional<std::vector<std::string>> FakeRegistry::ValueNames(Hive hive, cons
 }
 
 bool FakeRegistry::KeyExists(Hive hive, const std::string& key) { return keys_.count(Id(hive, key)) != 0; }
+
+bool FakeRegistry::CanChangeValues(Hive hive, const std::string& key) {
+  for (const auto& locked : readOnlyKeys)
+    if (Lower(key).starts_with(Lower(locked))) return false;
+  return KeyExists(hive, key);
+}
+
+bool FakeRegistry::FitsAnsiCodePage(Hive hive, const std::string& key, const std::string& name) {
+  const auto value = QueryValue(hive, key, name);
+  if (!value) return false;
+  return InWindows1252(key) && InWindows1252(name) &&
+         (!IsTextType(value->type) || InWindows1252(value->data));
+}
 
 bool FakeRegistry::DeleteValue(Hive hive, const std::string& key, const std::string& name) {
   for (const auto& locked : readOnlyKeys)

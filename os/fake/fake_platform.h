@@ -24,6 +24,9 @@ class FakeRegistry : public Registry {
   bool DeleteValue(Hive hive, const std::string& key, const std::string& name) override;
   bool DeleteKey(Hive hive, const std::string& key) override;
   std::optional<std::vector<std::string>> ValueNames(Hive hive, const std::string& key) override;
+  bool CanChangeValues(Hive hive, const std::string& key) override;
+  // The ANSI code page is Windows-1252, as on German and Western systems.
+  bool FitsAnsiCodePage(Hive hive, const std::string& key, const std::string& name) override;
 
   void CreateKey(Hive hive, const std::string& key);
   // Writes and deletions in these keys (and below) fail, as without access rights.

@@ -17,6 +17,8 @@ class WinRegistry : public Registry {
   bool DeleteValue(Hive hive, const std::string& key, const std::string& name) override;
   bool DeleteKey(Hive hive, const std::string& key) override;
   std::optional<std::vector<std::string>> ValueNames(Hive hive, const std::string& key) override;
+  bool CanChangeValues(Hive hive, const std::string& key) override;
+  bool FitsAnsiCodePage(Hive hive, const std::string& key, const std::string& name) override;
 };
 
 class WinFiles : public Files {

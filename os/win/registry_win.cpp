@@ -15,6 +15,18 @@ UniqueHkey Open(Hive hive, const std::string& key) {
   return handle;
 }
 
+// Whether the UTF-16 text converts into the ANSI code page without a default character and
+// without a look-alike.
+bool FitsAnsi(const wchar_t* text, std::size_t length) {
+  if (length == 0) return true;
+  BOOL usedDefault = FALSE;
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, static_cast<int>(length), nullptr, 0,
+                                    nullptr, &usedDefault);
+  return n > 0 && !usedDefault;
+}
+
+bool FitsAnsi(const std::wstring& text) { return FitsAnsi(text.data(), text.size()); }
+
 }  // namespace
 
 std::optional<RegValue> WinRegistry::QueryValue(Hive hive, const std::string& key, const std::string& name) {
@@ -93,6 +105,36 @@ std::optional<std::vector<std::string>> WinRegistry::ValueNames(Hive hive, const
     names.push_back(FromAnsi(name.data(), nameLength));
   }
   return names;
+}
+
+bool WinRegistry::CanChangeValues(Hive hive, const std::string& key) {
+  UniqueHkey handle;
+  return RegOpenKeyExA(RootOf(hive), ToAnsi(key).c_str(), 0, KEY_SET_VALUE, handle.put()) == ERROR_SUCCESS;
+}
+
+bool WinRegistry::FitsAnsiCodePage(Hive hive, const std::string& key, const std::string& name) {
+  // The value is looked at as stored, in UTF-16, under the name and path that the ANSI calls use.
+  const std::wstring wideKey = Widen(key);
+  const std::wstring wideName = Widen(name);
+  if (!FitsAnsi(wideKey) || !FitsAnsi(wideName)) return false;
+  UniqueHkey handle;
+  if (RegOpenKeyExW(RootOf(hive), wideKey.c_str(), 0, KEY_QUERY_VALUE, handle.put()) != ERROR_SUCCESS)
+    return false;
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExW(handle.get(), wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    return false;
+  if (!IsTextType(type)) return true;
+  std::wstring data;
+  LONG result;
+  do {
+    data.assign(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    result = RegQueryValueExW(handle.get(), wideName.c_str(), nullptr, &type,
+                              reinterpret_cast<BYTE*>(data.data()), &size);
+  } while (result == ERROR_MORE_DATA);
+  if (result != ERROR_SUCCESS) return false;
+  return FitsAnsi(data.data(), size / sizeof(wchar_t));
 }
 
 }  // namespace flinkolo::os::win

@@ -320,6 +320,10 @@ const IdentityCase kIdentityCases[] = {
      "Unbekannt"},
     {"FolderGuessRegardsCase", "C:\\PROGRAM FILES\\Vendor\\App\\app.exe", false, "app", "Unbekannt"},
     {"ProgramFilesOneFolderDeep", "C:\\Program Files\\vendor name\\tool.exe", false, "Tool.exe", "Vendor Name"},
+    // The program-files folder followed by "*\*": also its sibling of 32-bit programs on a 64-bit Windows.
+    {"ProgramFilesOfThirtyTwoBitPrograms", "C:\\Program Files (x86)\\Maker\\Product\\x.exe", false, "Product",
+     "Maker"},
+    {"ProgramFilesSiblingOneFolderDeep", "C:\\Program Files (x86)\\maker\\x.exe", false, "X.exe", "Maker"},
     {"TheFolderGuessReplacesACompanyWithoutDescription", "C:\\Program Files\\Neu Ware\\Neu\\neu.exe", false,
      "Neu", "Neu Ware"},
     // The installed programs.

@@ -101,13 +101,14 @@ TEST_F(ChangeLog, LinesRoundTripWithQuotesEmptyFieldsAndTheDate) {
 }
 
 TEST_F(ChangeLog, LinesOutsideAnAppendingLogAreDroppedSilently) {
-  AppendChangeLogEntry("ChangeService", "never", "1", "2", "", "");  // never opened
-  OpenChangeLog();
-  AppendChangeLogEntry("ChangeService", "kept", "1", "2", "", "");
+  EXPECT_FALSE(AppendChangeLogEntry("ChangeService", "never", "1", "2", "", ""));  // never opened
+  EXPECT_TRUE(OpenChangeLog().ok);
+  EXPECT_TRUE(AppendChangeLogEntry("ChangeService", "kept", "1", "2", "", ""));
   CloseChangeLog();
-  AppendChangeLogEntry("ChangeService", "closed", "1", "2", "", "");
+  EXPECT_FALSE(AppendChangeLogEntry("ChangeService", "closed", "1", "2", "", ""));
   ASSERT_TRUE(OpenChangeLogForReading());
-  AppendChangeLogEntry("ChangeService", "reading", "1", "2", "", "");
+  EXPECT_FALSE(AppendChangeLogEntry("ChangeService", "reading", "1", "2", "", ""));
+  EXPECT_FALSE(ChangesNeedRecords());
   CloseChangeLog();
   EXPECT_EQ(Log(), "\"ChangeService\",\"kept\",\"1\",\"2\",\"\",\"\",\"2011-03-15\"\r\n");
   EXPECT_TRUE(platform_.ui.shown.empty());
@@ -145,11 +146,31 @@ TEST_F(ChangeLog, AppendingKeepsEarlierLinesAndCreatesTheFolder) {
 TEST_F(ChangeLog, AWriteFailureIsReportedAndTheCallerGoesOn) {
   OpenChangeLog();
   platform_.files.writeFailure = os::IoResult{false, 112, "Auf dem Datenträger ist nicht genügend Speicherplatz."};
-  AppendChangeLogEntry("ChangeService", "TrkWks", "2", "4", "", "");
+  EXPECT_FALSE(AppendChangeLogEntry("ChangeService", "TrkWks", "2", "4", "", ""));
   ASSERT_EQ(platform_.ui.shown.size(), 1u);
   EXPECT_EQ(platform_.ui.shown[0].text,
             "Fehler in LogRoutine: [112] Auf dem Datenträger ist nicht genügend Speicherplatz.");
   EXPECT_EQ(platform_.ui.shown[0].style, os::kMbOk | os::kMbIconStop);
+}
+
+TEST_F(ChangeLog, ALogThatCannotBeOpenedIsToldAndKeepsItsCallerRecording) {
+  const std::string log = std::string(kData) + "\\Kestrow Software\\PC Flinkolo\\log.txt";
+  platform_.files.AddFile(log, os::kAttrReadOnly, "alt\r\n");
+  platform_.system.lastError = 5;
+  const os::IoResult opened = OpenChangeLog();
+  EXPECT_FALSE(opened.ok);
+  EXPECT_EQ(opened.error, 5u);
+  EXPECT_EQ(opened.description, "Fehler 5");
+  EXPECT_FALSE(ChangeLogOpenForAppending());
+  EXPECT_TRUE(ChangesNeedRecords());
+  EXPECT_FALSE(AppendChangeLogEntry("ChangeService", "TrkWks", "2", "4", "", ""));
+  // A reader does not take the slot: the caller's changes must still find that they cannot be recorded.
+  EXPECT_FALSE(OpenChangeLogForReading());
+  EXPECT_TRUE(ChangesNeedRecords());
+  CloseChangeLog();
+  EXPECT_FALSE(ChangesNeedRecords());
+  EXPECT_EQ(platform_.files.Content(log), "alt\r\n");
+  EXPECT_TRUE(platform_.ui.shown.empty());  // the caller tells the user
 }
 
 TEST_F(ChangeLog, AReaderLoopSeesEveryLineAndNoMore) {
@@ -292,11 +313,17 @@ TEST_F(ChangeLog, RegistryValuesAreDeletedAndLoggedOnlyWhenGone) {
                    "\"\"\"C:\\upd.exe\"\" /silent\",\"AutoStartDel\",\"\",\"2011-03-15\"\r\n");
   EXPECT_EQ(EnumRegValues(hkcu, run), (std::vector<std::string>{"", "Number", "Sidebar"}));
 
-  // A default value with text goes; with an empty allowed list the number goes too.
+  // Without an open log nothing goes.
   reg.SetValue(hkcu, run, "", {os::kRegSz, "C:\\default.exe"});
   gsGreenListByDefault = "";
   RemoveRegistryValues(hkcu, run, kSubKindRunOnceDel, "");
-  EXPECT_EQ(EnumRegValues(hkcu, run), std::nullopt);
+  EXPECT_EQ(EnumRegValues(hkcu, run), (std::vector<std::string>{"", "Number", "Sidebar"}));
+
+  // A default value with text goes; a number stays even when the allowed list is empty.
+  OpenChangeLog();
+  RemoveRegistryValues(hkcu, run, kSubKindRunOnceDel, "");
+  CloseChangeLog();
+  EXPECT_EQ(EnumRegValues(hkcu, run), (std::vector<std::string>{"Number"}));
 }
 
 TEST_F(ChangeLog, AValueTheLogCannotCarryStaysWhereItIs) {
@@ -306,28 +333,66 @@ TEST_F(ChangeLog, AValueTheLogCannotCarryStaysWhereItIs) {
   reg.SetValue(hkcu, run, "Zeilen", {os::kRegSz, "C:\\a.exe\r\nC:\\b.exe"});
   reg.SetValue(hkcu, run, "Wagen", {os::kRegExpandSz, "C:\\c.exe\r"});
   reg.SetValue(hkcu, run, "Name\nmit Umbruch", {os::kRegSz, "C:\\d.exe"});
-  // A list logs its first text, as the log's data field holds the data cut at its first NUL.
+  // A list of two texts would come back as its first; a list of one text comes back as that text.
   reg.SetValue(hkcu, run, "Liste", {os::kRegMultiSz, std::string("C:\\m.exe\0C:\\n.exe\0\0", 19)});
+  reg.SetValue(hkcu, run, "Eine", {os::kRegMultiSz, std::string("C:\\e.exe\0\0", 10)});
+  // Numbers and binary data have no text the log could hold, whatever the allowed list says.
+  gsGreenListByDefault = "";
+  reg.SetValue(hkcu, run, "Zahl", {os::kRegDword, std::string(4, '\1')});
+  reg.SetValue(hkcu, run, "Daten", {os::kRegBinary, "C:\\b.exe"});
+  // Characters outside the ANSI code page would come back as "?".
+  reg.SetValue(hkcu, run, "Łódź", {os::kRegSz, "C:\\l.exe"});
+  reg.SetValue(hkcu, run, "Kyrillisch", {os::kRegSz, "C:\\Программа\\p.exe"});
+  reg.SetValue(hkcu, run, "Euro", {os::kRegSz, "C:\\Büro €\\b.exe"});
   OpenChangeLog();
   RemoveRegistryValues(hkcu, run, kSubKindAutoStartDel, "");
   CloseChangeLog();
   EXPECT_EQ(Log(),
-            "\"RegDelete\",\"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\",\"Liste\","
-            "\"C:\\m.exe\",\"AutoStartDel\",\"\",\"2011-03-15\"\r\n");
-  EXPECT_EQ(EnumRegValues(hkcu, run), (std::vector<std::string>{"Name\nmit Umbruch", "Wagen", "Zeilen"}));
+            "\"RegDelete\",\"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\",\"Eine\","
+            "\"C:\\e.exe\",\"AutoStartDel\",\"\",\"2011-03-15\"\r\n"
+            "\"RegDelete\",\"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\",\"Euro\","
+            "\"C:\\Büro €\\b.exe\",\"AutoStartDel\",\"\",\"2011-03-15\"\r\n");
+  EXPECT_EQ(EnumRegValues(hkcu, run),
+            (std::vector<std::string>{"Daten", "Kyrillisch", "Liste", "Name\nmit Umbruch", "Wagen", "Zahl",
+                                      "Zeilen", "Łódź"}));
 }
 
-TEST_F(ChangeLog, AValueThatCannotBeDeletedKeepsItsLine) {
+TEST_F(ChangeLog, AValueOfAKeyWithoutWriteAccessGetsNoLine) {
   const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
   platform_.registry.SetValue(os::Hive::LocalMachine, run, "Stays", {os::kRegSz, "C:\\x.exe"});
   platform_.registry.readOnlyKeys.insert(run);
   OpenChangeLog();
   RemoveRegistryValues(os::Hive::LocalMachine, run, kSubKindAutoStartDel, "");
   CloseChangeLog();
-  // The line comes before the deletion; undoing it writes back the data the value still has.
-  EXPECT_EQ(Log(), "\"RegDelete\",\"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\",\"Stays\","
-                   "\"C:\\x.exe\",\"AutoStartDel\",\"\",\"2011-03-15\"\r\n");
+  EXPECT_EQ(Log(), "");
   EXPECT_EQ(EnumRegValues(os::Hive::LocalMachine, run), (std::vector<std::string>{"Stays"}));
+}
+
+TEST_F(ChangeLog, NoValueGoesWithoutItsLine) {
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::string log = std::string(kData) + "\\Kestrow Software\\PC Flinkolo\\log.txt";
+  platform_.registry.SetValue(os::Hive::CurrentUser, run, "Eins", {os::kRegSz, "C:\\eins.exe"});
+  platform_.registry.SetValue(os::Hive::CurrentUser, run, "Zwei", {os::kRegSz, "C:\\zwei.exe"});
+
+  // A log that cannot be opened.
+  platform_.files.AddFile(log, os::kAttrReadOnly);
+  EXPECT_FALSE(OpenChangeLog().ok);
+  RemoveRegistryValues(os::Hive::CurrentUser, run, kSubKindAutoStartDel, "");
+  CloseChangeLog();
+  EXPECT_EQ(EnumRegValues(os::Hive::CurrentUser, run), (std::vector<std::string>{"Eins", "Zwei"}));
+  EXPECT_TRUE(platform_.ui.shown.empty());
+
+  // A line that cannot be written is reported once, and the key's other values stay as well.
+  platform_.files.AddFile(log);
+  ASSERT_TRUE(OpenChangeLog().ok);
+  platform_.files.writeFailure =
+      os::IoResult{false, 112, "Auf dem Datenträger ist nicht genügend Speicherplatz."};
+  RemoveRegistryValues(os::Hive::CurrentUser, run, kSubKindAutoStartDel, "");
+  CloseChangeLog();
+  EXPECT_EQ(EnumRegValues(os::Hive::CurrentUser, run), (std::vector<std::string>{"Eins", "Zwei"}));
+  ASSERT_EQ(platform_.ui.shown.size(), 1u);
+  EXPECT_EQ(platform_.ui.shown[0].text,
+            "Fehler in LogRoutine: [112] Auf dem Datenträger ist nicht genügend Speicherplatz.");
 }
 
 TEST_F(ChangeLog, AProgramThatEndsRightAfterADeletionKeepsTheRecord) {

@@ -87,7 +87,10 @@ TEST_F(IEAddOns, EachIsLoggedByItsResolvedNameShownByItsStoredTextAndRemoved) {
                        Line(kMenuEntry, "MenuText", "Flotte Drucker", unknown) +
                        Line(kMenuEntry, "Script", "C:\\Program Files\\Flotte Drucker\\druck.htm", unknown) +
                        Line(kResearch, "ButtonText", "Research", research));
-  for (const std::string& addOn : {kToolbar, kMenuEntry, kResearch}) EXPECT_FALSE(Exists(addOn)) << addOn;
+  for (const std::string& addOn : {kToolbar, kMenuEntry}) EXPECT_FALSE(Exists(addOn)) << addOn;
+  // The values that were not recorded keep their key.
+  EXPECT_EQ(platform_.registry.ValueNames(Hive::LocalMachine, AddOnKey(kResearch)),
+            (std::vector<std::string>{"Exec", "Flags"}));
   EXPECT_TRUE(platform_.registry.KeyExists(Hive::LocalMachine, kIEExtensionsKey));
 
   const test::RecordingProgressPage& page = wizard_.page;
@@ -111,6 +114,7 @@ TEST_F(IEAddOns, AnAddOnIsCountedAlsoWhenNothingOfItCouldBeRemoved) {
 
   DisableIEAddOns();
 
+  EXPECT_EQ(Log().find(kToolbar), std::string::npos);  // nothing of it could go, so nothing of it is logged
   EXPECT_TRUE(Exists(kToolbar));
   EXPECT_EQ(ReadRegString(Hive::LocalMachine, AddOnKey(kToolbar), "ButtonText", "gone"), "Blauwal Suche");
   EXPECT_EQ(ReadRegString(Hive::LocalMachine, AddOnKey(kToolbar), "Exec", "gone"),
@@ -120,6 +124,38 @@ TEST_F(IEAddOns, AnAddOnIsCountedAlsoWhenNothingOfItCouldBeRemoved) {
   EXPECT_EQ(TunedCount(), 2);
   EXPECT_NE(Log().find(Line(kResearch, "ButtonText", "Research", "Internet Explorer Add-On 'Research'")),
             std::string::npos);
+}
+
+TEST_F(IEAddOns, TheKeyStaysWithTheValuesTheLogDidNotTake) {
+  SetText(kToolbar, "ButtonText", "Blauwal Suche");
+  SetText(kToolbar, "Befehl", "C:\\blau.exe\r\n/zweite Zeile");
+  platform_.registry.SetValue(Hive::LocalMachine, AddOnKey(kToolbar), "Liste",
+                              {os::kRegMultiSz, std::string("a\0b\0\0", 5)});
+  SetText(kMenuEntry, "MenuText", "Flotte Drucker");
+
+  DisableIEAddOns();
+
+  EXPECT_EQ(Log(),
+            Line(kToolbar, "ButtonText", "Blauwal Suche", "Internet Explorer Add-On 'Blauwal Suche'") +
+                Line(kMenuEntry, "MenuText", "Flotte Drucker", "Unbekanntes Internet Explorer Add-On"));
+  EXPECT_EQ(platform_.registry.ValueNames(Hive::LocalMachine, AddOnKey(kToolbar)),
+            (std::vector<std::string>{"Befehl", "Liste"}));
+  EXPECT_FALSE(Exists(kMenuEntry));
+}
+
+TEST_F(IEAddOns, WithoutItsLogNothingOfAnAddOnGoes) {
+  CloseChangeLog();
+  platform_.files.AddFile(std::string(kAppData) + "\\Kestrow Software\\PC Flinkolo\\log.txt",
+                          os::kAttrReadOnly);
+  EXPECT_FALSE(OpenChangeLog().ok);
+  SetText(kToolbar, "ButtonText", "Blauwal Suche");
+  platform_.registry.CreateKey(Hive::LocalMachine, AddOnKey(kMenuEntry));  // a key without values
+
+  DisableIEAddOns();
+
+  EXPECT_EQ(ReadRegString(Hive::LocalMachine, AddOnKey(kToolbar), "ButtonText", "gone"), "Blauwal Suche");
+  EXPECT_TRUE(Exists(kMenuEntry));
+  EXPECT_TRUE(platform_.ui.shown.empty());
 }
 
 TEST_F(IEAddOns, AButtonTextWhoseModuleIsMissingNamesTheAddOnEmpty) {

@@ -172,6 +172,26 @@ TEST_F(ScheduledTasksTest, ARefusedRegistrationKeepsItsLineAndTheWalkGoesOn) {
   EXPECT_FALSE(Enabled("\\Blauwal", "Updater"));
 }
 
+TEST_F(ScheduledTasksTest, NoTaskIsSwitchedOffWithoutItsLine) {
+  platform_.tasks.AddTask("\\Blauwal", "Updater", Task(true, {os::kTriggerLogon}));
+  platform_.tasks.AddTask(kDefragTaskFolder, kDefragTaskName, Task(true, {os::kTriggerTime}));
+  const std::string log = std::string(kAppData) + "\\Kestrow Software\\PC Flinkolo\\log.txt";
+  for (bool opens : {false, true}) {
+    CloseChangeLog();
+    // A log that cannot be opened, or one that takes no line (a full disk).
+    platform_.files.AddFile(log, opens ? os::kAttrNormal : os::kAttrReadOnly);
+    EXPECT_EQ(OpenChangeLog().ok, opens);
+    if (opens) platform_.files.writeFailure = os::IoResult{false, 112, "Kein Platz."};
+    DisableLogonTasks();
+    DisableScheduledDefrag();
+    EXPECT_TRUE(Enabled("\\Blauwal", "Updater")) << opens;
+    EXPECT_TRUE(Enabled(kDefragTaskFolder, kDefragTaskName)) << opens;
+    EXPECT_TRUE(platform_.tasks.registerEnabledCalls.empty()) << opens;
+    EXPECT_EQ(TunedCount(), 0) << opens;
+  }
+  EXPECT_EQ(platform_.ui.shown.size(), 2u);  // one report per refused line
+}
+
 // The program ending hard right after a task was registered again.
 struct ProgramEnded {};
 

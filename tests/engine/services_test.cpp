@@ -49,17 +49,41 @@ TEST_F(ServicesTest, ChangeIsWrittenVerifiedLoggedAndCounted) {
   EXPECT_EQ(platform_.clock.nowMs, 1000u);  // one progress line
 }
 
-TEST_F(ServicesTest, AValueThatCannotBeWrittenKeepsItsLineButIsNotCounted) {
+TEST_F(ServicesTest, AValueThatCannotBeWrittenGetsNoLineAndIsNotCounted) {
   AddService("TrkWks", 2);
   platform_.registry.readOnlyKeys.insert(kServicesKey + std::string("TrkWks"));
   OpenChangeLog();
   ChangeServiceStart("TrkWks", 4, false);
   CloseChangeLog();
   EXPECT_EQ(Start("TrkWks"), 2);
-  // The line was written before the value; undoing it sets the 2 the service still has.
-  EXPECT_EQ(Log(), "\"ChangeService\",\"TrkWks\",\"2\",\"4\",\"\",\"\",\"2011-03-15\"\r\n");
+  EXPECT_EQ(Log(), "");
   EXPECT_EQ(settings::ReadNumber(settings::kTunedCount, 0), 0);
   EXPECT_EQ(intLastLine, 1);
+}
+
+TEST_F(ServicesTest, NoSwitchOffWithoutItsLine) {
+  AddService("TrkWks", 2);
+  const std::string log = "C:\\Users\\Anna\\AppData\\Roaming\\Kestrow Software\\PC Flinkolo\\log.txt";
+  // A log that cannot be opened.
+  platform_.files.AddFile(log, os::kAttrReadOnly);
+  EXPECT_FALSE(OpenChangeLog().ok);
+  ChangeServiceStart("TrkWks", 4, true);
+  CloseChangeLog();
+  EXPECT_EQ(Start("TrkWks"), 2);
+  EXPECT_TRUE(platform_.ui.shown.empty());
+
+  // A line that cannot be written: the report comes, the value stays.
+  platform_.files.AddFile(log);
+  OpenChangeLog();
+  platform_.files.writeFailure =
+      os::IoResult{false, 112, "Auf dem Datenträger ist nicht genügend Speicherplatz."};
+  ChangeServiceStart("TrkWks", 4, true);
+  CloseChangeLog();
+  EXPECT_EQ(Start("TrkWks"), 2);
+  EXPECT_EQ(settings::ReadNumber(settings::kTunedCount, 0), 0);
+  ASSERT_EQ(platform_.ui.shown.size(), 1u);
+  EXPECT_EQ(platform_.ui.shown[0].text,
+            "Fehler in LogRoutine: [112] Auf dem Datenträger ist nicht genügend Speicherplatz.");
 }
 
 // The program ending hard right after the value was written.

@@ -16,6 +16,9 @@ class ContractEnv {
   // Creates a key below HKEY_CURRENT_USER by other means than the program's own
   // (Wine's single-byte registry functions refuse paths longer than 260 characters).
   virtual void CreateKey(const std::string& key) = 0;
+  // Stores a text value below HKEY_CURRENT_USER as it is, also with characters that the ANSI
+  // code page cannot hold (the program's own writes pass through that code page).
+  virtual void StoreText(const std::string& key, const std::string& name, const std::string& text) = 0;
   // Makes an empty file; its folder exists.
   virtual bool MakeEmptyFile(const std::string& path) = 0;
   // Whether the folder sits on a real file system that can hold paths past 260 characters.

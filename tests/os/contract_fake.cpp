@@ -11,6 +11,9 @@ class FakeContractEnv : public ContractEnv {
   std::string ScratchFolder() override { return "C:\\scratch"; }
   bool IsReal() const override { return false; }
   void CreateKey(const std::string& key) override { platform_.registry.CreateKey(os::Hive::CurrentUser, key); }
+  void StoreText(const std::string& key, const std::string& name, const std::string& text) override {
+    platform_.registry.SetValue(os::Hive::CurrentUser, key, name, {os::kRegSz, text});
+  }
   bool MakeEmptyFile(const std::string& path) override {
     if (!platform_.files.Exists(path.substr(0, path.rfind('\\')))) return false;
     platform_.files.AddFile(path);

@@ -36,6 +36,16 @@ class WinContractEnv : public ContractEnv {
     RegCreateKeyExW(HKEY_CURRENT_USER, os::win::Widen(key).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                     handle.put(), nullptr);
   }
+  void StoreText(const std::string& key, const std::string& name, const std::string& text) override {
+    os::win::UniqueHkey handle;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, os::win::Widen(key).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                        nullptr, handle.put(), nullptr) != ERROR_SUCCESS)
+      return;
+    const std::wstring data = os::win::Widen(text);
+    RegSetValueExW(handle.get(), os::win::Widen(name).c_str(), 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(data.c_str()),
+                   static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+  }
   bool MakeEmptyFile(const std::string& path) override {
     os::win::UniqueFileHandle file(CreateFileW(os::win::Widen(ToLongPath(path)).c_str(), GENERIC_WRITE, 0, nullptr,
                                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -111,5 +111,39 @@ TEST_F(RegistryContract, AKeyIsDeletedWithItsValuesButNotWhileItHasSubkeys) {
   EXPECT_FALSE(KeyThere(parent));
 }
 
+TEST_F(RegistryContract, ValuesCanBeChangedOnlyInAKeyThatIsThere) {
+  auto& registry = *os::Current().registry;
+  EXPECT_FALSE(registry.CanChangeValues(Hive::CurrentUser, key_ + "\\Missing"));
+  WriteRegString(Hive::CurrentUser, key_, "x", "y");
+  EXPECT_TRUE(registry.CanChangeValues(Hive::CurrentUser, key_));
+  EXPECT_FALSE(KeyThere(key_ + "\\Missing"));  // asking makes no key
+}
+
+TEST_F(RegistryContract, OnlyValuesTheAnsiCodePageHoldsFitIt) {
+  // The test machines run with the Western code page, Windows-1252.
+  struct Case {
+    const char* name;
+    std::string valueName;
+    std::string text;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"Plain", "Updater", "C:\\upd.exe /silent", true},
+      {"Umlauts and euro", "Größe", "C:\\Büro €\\b.exe", true},
+      {"Polish name", "Łódź", "C:\\l.exe", false},
+      {"Cyrillic data", "Programm", "C:\\Программа\\p.exe", false},
+      {"Look-alike", "Werkzeug", "C:\\Ŧool\\t.exe", false},
+  };
+  auto& registry = *os::Current().registry;
+  for (const Case& c : cases) {
+    env_->StoreText(key_, c.valueName, c.text);
+    EXPECT_EQ(registry.FitsAnsiCodePage(Hive::CurrentUser, key_, c.valueName), c.fits) << c.name;
+  }
+  Store("number", {os::kRegDword, std::string("\x05\0\0\0", 4)});
+  EXPECT_TRUE(registry.FitsAnsiCodePage(Hive::CurrentUser, key_, "number"));
+  EXPECT_FALSE(registry.FitsAnsiCodePage(Hive::CurrentUser, key_, "missing"));
+  EXPECT_FALSE(registry.FitsAnsiCodePage(Hive::CurrentUser, key_ + "\\Missing", "Updater"));
+}
+
 }  // namespace
 }  // namespace flinkolo

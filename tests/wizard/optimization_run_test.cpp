@@ -100,6 +100,52 @@ TEST_F(RunTest, QuickOptimizationEndingProcesses) {
   EXPECT_EQ(platform_.clock.nowMs, 1000u + 1000u + 1000u + 1000u + 200u + 1800u);
 }
 
+TEST_F(RunTest, ARunWithoutItsLogToldOnceChangesOnlyWhatNeedsNoRecord) {
+  const std::string addOn = std::string(kIEExtensionsKey) + "\\{92780B25-18CC-41C8-B9BE-3C9C571A8263}";
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::string temp = "C:\\Users\\Anna\\AppData\\Local\\Temp";
+  WriteRegString(Hive::LocalMachine, addOn, "ButtonText", "Research");
+  WriteRegString(Hive::CurrentUser, run, "Blauwal", "C:\\Blauwal\\upd.exe");
+  os::TaskDefinition defrag;
+  defrag.triggers = {{os::kTriggerTime, "", ""}};
+  platform_.tasks.AddTask(kDefragTaskFolder, kDefragTaskName, defrag);
+  platform_.system.environment["TEMP"] = temp;
+  platform_.files.AddFile(temp + "\\setup.log");
+  const std::string log = std::string(kAppData) + "\\Kestrow Software\\PC Flinkolo\\log.txt";
+  platform_.files.AddFile(log, os::kAttrReadOnly);
+  platform_.system.lastError = 5;
+  RunStages real;
+  OptimizationWork work{real};
+  OptimizerWizard wizard{view_, work, form_};
+  work.Attach(wizard, view_, form_);
+  form_.onLoad = [&] { wizard.Load(); };
+  form_.Load();
+  wizard.cmdNext_Click();  // page 20
+  view_.endProcesses = true;
+  platform_.ui.answers = {os::kIdYes};
+  wizard.cmdNext_Click();
+
+  ASSERT_EQ(platform_.ui.shown.size(), 2u);  // the warning, then the one message of the run
+  EXPECT_EQ(platform_.ui.shown[1].text,
+            "subExecuteWork: [5] Das Änderungsprotokoll " + log +
+                " kann nicht geöffnet werden (Fehler 5). Es wird nichts geändert, was "
+                "sich nicht rückgängig machen ließe.");
+  EXPECT_EQ(platform_.ui.shown[1].style, os::kMbOk | os::kMbIconStop);
+  // What needs no record is done.
+  EXPECT_EQ(platform_.processes.terminated, (std::vector<std::uint32_t>{notepad_}));
+  EXPECT_FALSE(platform_.files.Exists(temp + "\\setup.log"));
+  // Nothing else changes.
+  EXPECT_EQ(ReadRegNumber(Hive::LocalMachine, std::string(kServicesKey) + "TrkWks", "Start", 0), 2);
+  EXPECT_EQ(ReadRegString(Hive::LocalMachine, addOn, "ButtonText", "gone"), "Research");
+  EXPECT_EQ(ReadRegString(Hive::CurrentUser, run, "Blauwal", "gone"), "C:\\Blauwal\\upd.exe");
+  EXPECT_TRUE(
+      platform_.tasks.tasks.at("\\Microsoft\\Windows\\Defrag\\ScheduledDefrag").definition.settings.enabled);
+  EXPECT_EQ(platform_.files.Content(log), "");
+  EXPECT_EQ(Number(settings::kTunedCount), 0);
+  EXPECT_FALSE(ChangesNeedRecords());
+  EXPECT_EQ(wizard.miAktStep, kPageWindowsFunctions);
+}
+
 TEST_F(RunTest, NoAnswerToTheWarningLeavesPage20AndNothingRuns) {
   form_.Load();
   wizard_.cmdNext_Click();

@@ -217,6 +217,23 @@ TEST_F(WindowsFunctionsTest, SwitchingOffReportsOnTheFirstProgressLineAndSwitchi
   EXPECT_EQ(Now(), kAllOn);
 }
 
+TEST_F(WindowsFunctionsTest, WithoutItsLogNothingIsSwitchedOffAndTheUserIsTold) {
+  Seed(kAllOn);
+  const std::string log = std::string(kAppData) + "\\Kestrow Software\\PC Flinkolo\\log.txt";
+  platform_.files.AddFile(log, os::kAttrReadOnly);
+  Click(WindowsFunction::Aero);
+  EXPECT_EQ(Now(), kAllOn);
+  ASSERT_EQ(platform_.ui.shown.size(), 1u);
+  EXPECT_EQ(platform_.ui.shown[0].text,
+            "Das Änderungsprotokoll " + log +
+                " kann nicht geöffnet werden (Fehler 5). Die Windows-Funktion wird "
+                "deshalb nicht ausgeschaltet.");
+  EXPECT_EQ(platform_.ui.shown[0].style, os::kMbOk | os::kMbIconStop);
+  EXPECT_EQ(functions_.captions[WindowsFunction::Aero], "Deaktivieren");
+  EXPECT_TRUE(functions_.enabled[WindowsFunction::Aero]);
+  EXPECT_FALSE(ChangesNeedRecords());
+}
+
 TEST_F(WindowsFunctionsTest, ALogThatARunAppendsToStaysWithTheRun) {
   Seed(kAllOn);
   OpenChangeLog();
