@@ -71,6 +71,22 @@ TEST_F(WindowsChangeLog, RunKeyValuesGoOneLineEach) {
   ASSERT_TRUE(reg.SetValue(os::Hive::CurrentUser, run, "", {os::kRegSz, ""}));
   ASSERT_TRUE(reg.SetValue(os::Hive::CurrentUser, run, "Gadgets",
                            {os::kRegSz, "C:\\Program Files\\Windows Sidebar\\sidebar.exe /autoRun"}));
+  // Values whose name or text the ANSI code page cannot hold: read through it they would come
+  // back otherwise, so they stay.
+  const std::wstring kyrillisch = L"C:\\\x041f\x0440\x043e\x0433\x0440\x0430\x043c\x043c\x0430\\p.exe";
+  const std::wstring lodz = L"\x0141\x00f3d\x017a";
+  {
+    os::win::UniqueHkey key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, os::win::Widen(run).c_str(), 0, KEY_SET_VALUE, key.put()),
+              ERROR_SUCCESS);
+    for (const std::wstring& name : {std::wstring(L"Kyrillisch"), lodz}) {
+      const std::wstring& data = name == lodz ? std::wstring(L"C:\\l.exe") : kyrillisch;
+      ASSERT_EQ(
+          RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))),
+          ERROR_SUCCESS);
+    }
+  }
   OpenChangeLog();
   RemoveRegistryValues(os::Hive::CurrentUser, run, kSubKindAutoStartDel, "");
   CloseChangeLog();
@@ -81,9 +97,33 @@ TEST_F(WindowsChangeLog, RunKeyValuesGoOneLineEach) {
   CloseChangeLog();
   auto left = EnumRegValues(os::Hive::CurrentUser, run);
   ASSERT_TRUE(left.has_value());
-  std::sort(left->begin(), left->end());
-  EXPECT_EQ(*left, (std::vector<std::string>{"", "Gadgets", "Zahl"}));
+  EXPECT_EQ(left->size(), 5u);
+  for (const std::wstring& name : {std::wstring(L""), std::wstring(L"Gadgets"), std::wstring(L"Zahl"),
+                                   std::wstring(L"Kyrillisch"), lodz})
+    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, os::win::Widen(run).c_str(), name.c_str(), RRF_RT_ANY, nullptr,
+                           nullptr, nullptr),
+              ERROR_SUCCESS)
+        << os::win::Narrow(name);
   RegDeleteTreeA(HKEY_CURRENT_USER, run.c_str());
+}
+
+TEST_F(WindowsChangeLog, ALogThatCannotBeOpenedTellsWhy) {
+  OpenChangeLog();
+  CloseChangeLog();
+  {
+    // Another program holds the log without sharing it.
+    os::win::UniqueFileHandle locked(CreateFileW(os::win::Widen(ChangeLogPath()).c_str(), GENERIC_READ, 0,
+                                                 nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(locked);
+    const os::IoResult opened = OpenChangeLog();
+    EXPECT_FALSE(opened.ok);
+    EXPECT_EQ(opened.error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(opened.description.empty());
+    EXPECT_TRUE(ChangesNeedRecords());
+    EXPECT_FALSE(AppendChangeLogEntry("ChangeService", "x", "1", "2", "", ""));
+    CloseChangeLog();
+  }
+  EXPECT_EQ(ReadBytes(ChangeLogPath()), "");
 }
 
 TEST_F(WindowsChangeLog, QuarantineOfAStartupFolderAndEmptyingTheStore) {
