@@ -334,9 +334,16 @@ TEST_F(OneJobAtATime, AFunctionButtonsClickKeepsTheWizardWhereItIs) {
   EXPECT_EQ(Log(), logged);
 }
 
-// During the defragmentation the main window's optimizations leave the wizard as it is, and
-// neither passing page 140 again nor page 140's own work starts a second defragmenter.
+// During the defragmentation the main window's optimizations leave the wizard as it is, neither
+// passing page 140 again nor page 140's own work starts a second defragmenter, and the restore
+// wizard's last page does not restart Windows.
 TEST_F(OneJobAtATime, TheDefragmentationWaitStartsNothingElse) {
+  StartIs("TrkWks", 4);
+  platform_.files.AddFile(ChangeLogPath(), os::kAttrNormal, kServiceLines);
+  main_.cmdRestoreSettings_Click();
+  restoreView_.everything = true;
+  restore_.cmdNext_Click();
+  ASSERT_EQ(restore_.miAktStep, kRestorePageFinished);
   main_.cmdFlinkolo_Click();
   wizard_.miAktStep = kPageDefrag;
   defrag_.choice = DefragChoice::Now;
@@ -347,6 +354,7 @@ TEST_F(OneJobAtATime, TheDefragmentationWaitStartsNothingElse) {
       wizard_.cmdNext_Click();      // nothing ticked: the run at once, then page 140 and its choice
       main_.cmdFlinkolo_Click();
       work_.subDefrag();
+      restore_.cmdNext_Click();  // "PC neustarten"
     }
     if (rounds >= 3) platform_.processes.running.clear();
   };
@@ -359,7 +367,8 @@ TEST_F(OneJobAtATime, TheDefragmentationWaitStartsNothingElse) {
   EXPECT_EQ(view_.fills, 0);
   EXPECT_FALSE(wizard_.mblnManualStepMode);
   EXPECT_EQ(wizard_.miAktStep, kPageFinished);
-  EXPECT_EQ(Log(), "");
+  EXPECT_TRUE(platform_.shutdown.exitCalls.empty());
+  EXPECT_EQ(Log(), kServiceLines);
 }
 
 // A function button clicked again and again during the restore run: every click is refused, the
