@@ -15,6 +15,17 @@ os::Form* gfrmCurrentWizard = nullptr;
 os::Form* gfrmCurrentChild = nullptr;
 os::Form* gfrmMain = nullptr;
 
+JobScope::JobScope() : held_(!gblnWorkInProgress) {
+  if (held_) gblnWorkInProgress = true;
+}
+
+JobScope::~JobScope() { Release(); }
+
+void JobScope::Release() {
+  if (held_) gblnWorkInProgress = false;
+  held_ = false;
+}
+
 void ResetProgramState() {
   gsAppTitle = kDefaultProductTitle;
   gsGreenListByDefault.clear();

@@ -108,8 +108,9 @@ void RestoreWizard::subArrangeStep() {
 }
 
 void RestoreWizard::StartRun() {
-  // While the optimization run works the page stays: the run holds the change log open for
-  // appending, and what the restore changed would be logged as changes of that run.
+  // While another job works the page stays: the optimization run holds the change log open for
+  // appending, and what the restore changed would be logged as changes of that run; the
+  // uninstall batch and the defragmentation wait with the optimization wizard's pages open.
   if (gblnWorkInProgress) return;
   miAktStep = kRestorePageProgress;
   SubShowStep();
@@ -132,7 +133,8 @@ void RestoreWizard::cmdNext_Click() {
       StartRun();
       break;
     case kRestorePageFinished:
-      RestartWindows(os::kExitReboot);
+      // Not in the middle of another job.
+      if (!gblnWorkInProgress) RestartWindows(os::kExitReboot);
       break;
     default:  // page 100 stays
       break;
@@ -169,8 +171,9 @@ void RestoreWizard::KeyDown(int keyCode) {
 }
 
 void RestoreWizard::subExecuteWork() {
+  JobScope job;
+  if (!job) return;
   mblnWorkInProgress = true;
-  gblnWorkInProgress = true;
   gblnCancel = false;
   gfrmCurrentWizard = &window_;
   miAktStep = kRestorePageProgress;
@@ -194,7 +197,7 @@ void RestoreWizard::subExecuteWork() {
   }
 
   mblnWorkInProgress = false;
-  gblnWorkInProgress = false;
+  job.Release();
   view_.SetBusyPointer(false);
   if (gblnCancel) {
     // Asked to cancel during the run: the window goes once the run is over, without its last page.

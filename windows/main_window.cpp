@@ -12,11 +12,12 @@ MainWindowButtons::MainWindowButtons(OptimizerWizard& wizard, os::Form& wizardWi
                                      os::Form& restoreWindow)
     : wizard_(wizard), wizardWindow_(wizardWindow), restore_(restore), restoreWindow_(restoreWindow) {}
 
-// While a wizard's work runs the buttons do nothing: the optimization run holds the change log
-// open for appending in its one slot, which reading it would close, and starting the step
-// selection again would change which stages of the running optimization are done; an
-// optimization started while the restore run works would log the restore's own changes.
-bool MainWindowButtons::WizardWorks() const { return wizard_.mblnWorkInProgress || gblnWorkInProgress; }
+// While a job runs the buttons do nothing: the optimization run holds the change log open for
+// appending in its one slot, which reading it would close, and starting the step selection again
+// would change which stages of the running optimization are done, or, during the uninstall batch
+// or the defragmentation, reset the wizard whose work is waiting; an optimization started while
+// the restore run works would log the restore's own changes.
+bool MainWindowButtons::WizardWorks() const { return gblnWorkInProgress; }
 
 void MainWindowButtons::cmdFlinkolo_Click() {
   if (WizardWorks()) return;

@@ -48,6 +48,10 @@ void ArrangeDefragPage(DefragView& view) {
 }
 
 void RunDefragmenter(OptimizerWizard& wizard, DefragView& view, os::Form& window) {
+  // The wait lets window events run for hours: nothing else may start meanwhile, a second
+  // defragmenter least of all.
+  JobScope job;
+  if (!job) return;
   os::Platform& platform = os::Current();
   gblnCancel = false;
   view.ShowMovingBar();
@@ -76,6 +80,7 @@ void RunDefragmenter(OptimizerWizard& wizard, DefragView& view, os::Form& window
   if (!view.IsRestartTicked()) return;
   RestartWindows(os::kExitShutdown);
   wizard.closedByRun = true;
+  job.Release();
   window.Close();
   platform.system->ExitProcess(0);
 }

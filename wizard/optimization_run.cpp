@@ -80,8 +80,9 @@ void OptimizationWork::EndProcessesOptionSelected() {
 }
 
 void OptimizationWork::StartRun(bool fromEndProcessesPage) {
-  // While the restore run works the page stays: the run would take the change log from it, and
-  // the restore's changes would land in the log as changes of this run.
+  // While another job works (the restore run, say) the page stays, without the question: the run
+  // would take the change log from it, and the restore's changes would land in the log as
+  // changes of this run.
   if (gblnWorkInProgress) return;
   if (fromEndProcessesPage && view_->IsEndProcessesSelected()) {
     const int answer = os::Current().ui->ShowMessageBox(
@@ -95,10 +96,11 @@ void OptimizationWork::StartRun(bool fromEndProcessesPage) {
 }
 
 void OptimizationWork::subExecuteWork() {
+  JobScope job;
+  if (!job) return;
   OptimizerWizard& wizard = *wizard_;
   gblnRestoreMode = false;
   wizard.mblnWorkInProgress = true;
-  gblnWorkInProgress = true;
   gblnCancel = false;
   Statement([&] { gfrmCurrentWizard = window_; });
   Statement([] { settings::WriteNumber(settings::kTunedCount, 0); });
@@ -185,7 +187,7 @@ void OptimizationWork::subExecuteWork() {
     wizard.subArrangeStep();
   });
   wizard.mblnWorkInProgress = false;
-  gblnWorkInProgress = false;
+  job.Release();
   Quietly([&] { view_->SetBusyPointer(false); });
   if (gblnCancel) {
     wizard.closedByRun = true;

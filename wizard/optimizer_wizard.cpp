@@ -202,6 +202,9 @@ void OptimizerWizard::NextAction() {
 }
 
 void OptimizerWizard::cmdNext_Click() {
+  // While a job runs (a click of a function button on page 120, the restore run) the page stays:
+  // walking on would start the next page's work inside it.
+  if (gblnWorkInProgress) return;
   // A page that may not be shown is passed by applying its own Next action.
   for (;;) {
     NextAction();
@@ -216,6 +219,7 @@ void OptimizerWizard::cmdNext_Click() {
 }
 
 void OptimizerWizard::cmdBack_Click() {
+  if (gblnWorkInProgress) return;
   const int shown = miAktStep;
   switch (shown) {
     case kPageEndProcesses:
@@ -259,6 +263,9 @@ bool OptimizerWizard::QueryUnload(CloseSource source) {
         os::kIdYes)
       gblnCancel = true;
   }
+  // Another job (a function button's click, the restore run) cannot be cancelled from here, and
+  // the unload would switch the allowed programs on while it works: the close is refused.
+  if (gblnWorkInProgress) refused = true;
   FadeOutForm(window_, refused ? 1 : 0);
   if (refused) return false;
   if (source == CloseSource::CloseBox && gblnRestartRequired) {

@@ -72,6 +72,10 @@ void ProgramUninstall::subLoadUninstallList() {
 }
 
 void ProgramUninstall::subUninstallPrograms(bool p_blnFromRegistry, OptimizerWizard& wizard) {
+  // The batch is a job from its first step: the progress report lets window events run before
+  // the batch counts as work in progress, and no restore may start inside its waits.
+  JobScope job;
+  if (!job) return;
   os::CheckList& list = view_.lvUninstall();
   std::string record;
   if (p_blnFromRegistry) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/program_state.h"
 #include "core/settings.h"
 #include "core/texts.h"
 #include "engine/change_log.h"
@@ -49,6 +50,11 @@ void ArrangeWindowsFunctionButtons(WindowsFunctionsView& view) {
 
 void WindowsFunctionClicked(WindowsFunctionsView& view, WindowsFunction function,
                             const std::function<void()>& arrangeStep) {
+  // A switch-off opens the change log and reports its progress, which lets window events run: a
+  // click while another job works would take the log from it, and the job's own changes or the
+  // wizard's closing steps would run inside the click.
+  JobScope job;
+  if (!job) return;
   const WindowsFunctionServices& row = ServicesOf(function);
   view.EnableFunctionButton(function, false);
   view.SetBusyPointer(true);

@@ -21,6 +21,27 @@ TEST(RunMode, WholeArgumentTextLowerCased) {
   for (auto& c : cases) EXPECT_EQ(RunModeOf(c.args), c.mode) << c.args;
 }
 
+TEST(JobScope, OneJobAtATime) {
+  ResetProgramState();
+  {
+    JobScope first;
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(gblnWorkInProgress);
+    {
+      JobScope second;  // refused while the first holds the job
+      EXPECT_FALSE(second);
+    }
+    EXPECT_TRUE(gblnWorkInProgress);  // a refused scope gives back nothing
+    first.Release();
+    EXPECT_FALSE(gblnWorkInProgress);
+    JobScope next;
+    EXPECT_TRUE(next);
+    first.Release();  // released once only: the next job keeps it
+    EXPECT_TRUE(gblnWorkInProgress);
+  }
+  EXPECT_FALSE(gblnWorkInProgress);
+}
+
 // The windows of a run: a main window that the "user" closes after a while, and a
 // statistics window that closes itself after a while.
 class TestWindows : public ProgramWindows {

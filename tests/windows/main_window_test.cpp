@@ -6,10 +6,12 @@
 #include "core/program_state.h"
 #include "core/settings.h"
 #include "engine/change_log.h"
+#include "engine/installed_programs.h"
 #include "engine/services.h"
 #include "os/fake/fake_platform.h"
 #include "restore/restore_wizard.h"
 #include "tests/restore/fake_restore_view.h"
+#include "tests/wizard/fake_pages.h"
 #include "tests/wizard/fake_wizard_view.h"
 #include "windows/main_window.h"
 #include "wizard/optimization_run.h"
@@ -245,6 +247,200 @@ TEST_F(MainWindowTest, NothingStartsWhileTheRestoreRunWorks) {
 
   wizard_.cmdNext_Click();  // once the restore is over, the optimization starts
   EXPECT_EQ(stages_.calls.size(), kAllStages.size());
+}
+
+// The wizard with the pages that have work behind them: each job lets window events run, and
+// what is pressed meanwhile, in either wizard or in the main window, starts nothing.
+class OneJobAtATime : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    work_.AttachWindowsFunctions(functions_);
+    work_.AttachAllowedPrograms(allowed_);
+    work_.AttachUninstall(uninstall_);
+    work_.AttachDefrag(defrag_);
+    form_.canClose = [this] {
+      if (!wizard_.QueryUnload(CloseSource::CloseButton)) return false;
+      wizard_.Unload();
+      return true;
+    };
+    for (const char* service : {"AeLookupSvc", "UxSms", "WPCSvc", "Wsearch", "W32Time"}) StartIs(service, 2);
+  }
+  static void StartIs(const std::string& service, int start) {
+    WriteRegNumber(Hive::LocalMachine, kServicesKey + service, "Start", start);
+  }
+  static int StartOf(const std::string& service) {
+    return ReadRegNumber(Hive::LocalMachine, kServicesKey + service, "Start", 0);
+  }
+  void ClickFunction(WindowsFunction function) {
+    WindowsFunctionClicked(functions_, function, [this] { wizard_.subArrangeStep(); });
+  }
+  // A program whose uninstaller runs until the test ends it, ticked on page 132.
+  void TickAlphaForUninstalling() {
+    const std::string key = std::string(kUninstallKey) + "Alpha";
+    WriteRegString(Hive::LocalMachine, key, "DisplayName", "Alpha Pro");
+    WriteRegString(Hive::LocalMachine, key, "UninstallString", "C:\\Alpha\\uninst.exe");
+    LoadInstalledPrograms();
+    uninstall_.subLoadUninstallList();
+    uninstallView_.list.SetChecked(0, true);
+  }
+
+  FakeFunctionsView functions_;
+  FakeProgramsView programsView_;
+  AllowedPrograms allowed_{programsView_};
+  FakeUninstallView uninstallView_;
+  ProgramUninstall uninstall_{uninstallView_};
+  FakeDefragView defrag_;
+};
+
+// Closing the wizard and pressing Next while a function button's click works: the close is
+// refused, so the allowed programs come back only after the click, without a line in its log;
+// the wizard does not walk on into the uninstall.
+TEST_F(OneJobAtATime, AFunctionButtonsClickKeepsTheWizardWhereItIs) {
+  StartIs("TrkWks", 4);  // switched off by an earlier run, allowed again on page 130
+  platform_.files.AddFile(ChangeLogPath(), os::kAttrNormal, kServiceLines);
+  allowed_.subAutoStartProgrammListeAufbereiten();
+  ASSERT_EQ(allowed_.elements().at(0).key, "TrkWks");
+  programsView_.list.SetChecked(0, true);
+  TickAlphaForUninstalling();
+  main_.cmdFlinkolo_Click();
+  wizard_.miAktStep = kPageWindowsFunctions;
+  bool pressed = false;
+  platform_.clock.onDoEvents = [&] {
+    platform_.processes.running.clear();  // an uninstaller ends at once
+    if (pressed) return;
+    pressed = true;
+    for (int i = 0; i < 3; ++i) wizard_.cmdNext_Click();
+    wizard_.cmdBack_Click();
+    form_.Close();
+  };
+  ClickFunction(WindowsFunction::TimeSynchronisation);
+  platform_.clock.onDoEvents = nullptr;
+
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(form_.loaded);
+  EXPECT_EQ(wizard_.miAktStep, kPageWindowsFunctions);
+  EXPECT_TRUE(platform_.processes.startedShown.empty());
+  EXPECT_EQ(StartOf("W32Time"), 4);
+  EXPECT_EQ(StartOf("TrkWks"), 4);
+  const std::string logged =
+      kServiceLines + "\"ChangeService\",\"W32Time\",\"2\",\"4\",\"\",\"\",\"2011-03-15\"\r\n";
+  EXPECT_EQ(Log(), logged);
+  EXPECT_TRUE(Messages().empty());
+
+  form_.Close();  // the click is over
+  EXPECT_FALSE(form_.loaded);
+  EXPECT_EQ(StartOf("TrkWks"), 2);
+  EXPECT_EQ(Log(), logged);
+}
+
+// During the defragmentation the main window's optimizations leave the wizard as it is, neither
+// passing page 140 again nor page 140's own work starts a second defragmenter, and the restore
+// wizard's last page does not restart Windows.
+TEST_F(OneJobAtATime, TheDefragmentationWaitStartsNothingElse) {
+  StartIs("TrkWks", 4);
+  platform_.files.AddFile(ChangeLogPath(), os::kAttrNormal, kServiceLines);
+  main_.cmdRestoreSettings_Click();
+  restoreView_.everything = true;
+  restore_.cmdNext_Click();
+  ASSERT_EQ(restore_.miAktStep, kRestorePageFinished);
+  main_.cmdFlinkolo_Click();
+  wizard_.miAktStep = kPageDefrag;
+  defrag_.choice = DefragChoice::Now;
+  int rounds = 0;
+  platform_.clock.onDoEvents = [&] {
+    if (++rounds == 1) {
+      main_.cmdStepByStep_Click();  // "Manuelle Optimierung..."
+      wizard_.cmdNext_Click();      // nothing ticked: the run at once, then page 140 and its choice
+      main_.cmdFlinkolo_Click();
+      work_.subDefrag();
+      restore_.cmdNext_Click();  // "PC neustarten"
+    }
+    if (rounds >= 3) platform_.processes.running.clear();
+  };
+  wizard_.cmdNext_Click();
+  platform_.clock.onDoEvents = nullptr;
+
+  EXPECT_GE(rounds, 3);
+  EXPECT_EQ(platform_.processes.startedWithoutWindow.size(), 1u);
+  EXPECT_TRUE(stages_.calls.empty());
+  EXPECT_EQ(view_.fills, 0);
+  EXPECT_FALSE(wizard_.mblnManualStepMode);
+  EXPECT_EQ(wizard_.miAktStep, kPageFinished);
+  EXPECT_TRUE(platform_.shutdown.exitCalls.empty());
+  EXPECT_EQ(Log(), kServiceLines);
+}
+
+// A function button clicked again and again during the restore run: every click is refused, the
+// run reads the whole log and undoes every row.
+TEST_F(OneJobAtATime, AFunctionButtonCannotCutTheRestoreRunShort) {
+  StartIs("TrkWks", 4);
+  StartIs("WerSvc", 4);
+  platform_.files.AddFile(ChangeLogPath(), os::kAttrNormal, kServiceLines + kAutostartLine);
+  main_.cmdFlinkolo_Click();
+  wizard_.miAktStep = kPageWindowsFunctions;
+  main_.cmdRestoreSettings_Click();
+  ASSERT_EQ(restore_.rows().size(), 3u);
+  restoreView_.everything = true;
+  int clicks = 0;
+  bool inClick = false;
+  platform_.clock.onDoEvents = [&] {
+    if (!restore_.mblnWorkInProgress || inClick) return;
+    inClick = true;
+    ClickFunction(kWindowsFunctions[clicks++ % kWindowsFunctions.size()].function);
+    inClick = false;
+    platform_.clock.nowMs += 20;  // the events took their time: the run lets them run again soon
+  };
+  restore_.cmdNext_Click();
+  platform_.clock.onDoEvents = nullptr;
+
+  EXPECT_GE(clicks, 2);  // also while the run reads the log
+  EXPECT_EQ(StartOf("TrkWks"), 2);
+  EXPECT_EQ(StartOf("WerSvc"), 3);
+  EXPECT_EQ(
+      ReadRegString(Hive::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Blauwal", ""),
+      "C:\\Blauwal\\update.exe");
+  for (const char* service : {"AeLookupSvc", "UxSms", "WPCSvc", "Wsearch", "W32Time"})
+    EXPECT_EQ(StartOf(service), 2) << service;
+  EXPECT_EQ(Log(), kServiceLines + kAutostartLine);
+  EXPECT_EQ(restore_.miAktStep, kRestorePageFinished);
+  EXPECT_TRUE(Messages().empty());
+}
+
+// The uninstall batch is a job: the restore run does not start while it waits for an uninstaller.
+TEST_F(OneJobAtATime, TheRestoreRunWaitsForTheUninstallBatch) {
+  StartIs("TrkWks", 4);
+  platform_.files.AddFile(ChangeLogPath(), os::kAttrNormal, kServiceLines);
+  TickAlphaForUninstalling();
+  main_.cmdFlinkolo_Click();
+  main_.cmdRestoreSettings_Click();
+  ASSERT_TRUE(restoreForm_.visible);
+  restoreView_.everything = true;
+  wizard_.miAktStep = kPageUninstall;
+  int rounds = 0;
+  platform_.clock.onDoEvents = [&] {
+    if (platform_.processes.startedShown.empty()) return;
+    if (++rounds == 1) {
+      restore_.cmdNext_Click();
+      main_.cmdRestoreSettings_Click();
+      main_.cmdStepByStep_Click();
+    } else {
+      platform_.processes.running.clear();
+    }
+  };
+  wizard_.cmdNext_Click();  // the batch
+  platform_.clock.onDoEvents = nullptr;
+
+  EXPECT_GE(rounds, 2);
+  EXPECT_EQ(restore_.miAktStep, kRestorePageChoice);
+  EXPECT_EQ(StartOf("TrkWks"), 4);
+  EXPECT_EQ(wizard_.miAktStep, kPageDefrag);
+  EXPECT_FALSE(wizard_.mblnManualStepMode);
+  EXPECT_EQ(restoreView_.list.resets, 1);
+
+  restore_.cmdNext_Click();  // once the batch is over
+  EXPECT_EQ(restore_.miAktStep, kRestorePageFinished);
+  EXPECT_EQ(StartOf("TrkWks"), 2);
 }
 
 TEST_F(MainWindowTest, OnlyCtrlF5PressesTheUndo) {

@@ -12,6 +12,7 @@
 #include "engine/installed_programs.h"
 #include "engine/services.h"
 #include "os/fake/fake_platform.h"
+#include "tests/wizard/fake_pages.h"
 #include "tests/wizard/fake_wizard_view.h"
 #include "wizard/allowed_programs.h"
 #include "wizard/optimization_run.h"
@@ -28,21 +29,6 @@ constexpr const char* kQuarantine =
 constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kFlotteExe = "C:\\Program Files\\Flotte\\tray.exe";
 constexpr const char* kFlotteRun = "\"C:\\Program Files\\Flotte\\tray.exe\" /min";
-
-// Page 130's controls as the page logic drives them.
-class FakeProgramsView : public AllowedProgramsView {
- public:
-  os::CheckList& lvProgramme() override { return list; }
-  bool IsProgramsOptionSelected() override { return programsOption; }
-  void SelectProgramsOption() override { programsOption = true; }
-  void SetListBackground(bool windowColour) override { background = windowColour ? "window" : "button face"; }
-  void SetBusyPointer(bool busy) override { busyCalls.push_back(busy); }
-
-  os::fake::FakeCheckList list;
-  bool programsOption = false;  // "Nein, keine" at start
-  std::string background;
-  std::vector<bool> busyCalls;
-};
 
 // A test name made of a case's name, and the case printed by its name.
 template <class Suite>

@@ -7,6 +7,7 @@
 #include "core/progress.h"
 #include "engine/scheduled_tasks.h"
 #include "os/fake/fake_platform.h"
+#include "tests/wizard/fake_pages.h"
 #include "tests/wizard/fake_wizard_view.h"
 #include "wizard/defrag.h"
 #include "wizard/optimization_run.h"
@@ -15,24 +16,6 @@ namespace flinkolo {
 namespace {
 
 constexpr std::int64_t k20110315 = 1300147200;  // 2011-03-15 00:00 local time
-
-class FakeDefragView : public DefragView {
- public:
-  DefragChoice SelectedChoice() override { return choice; }
-  void ShowLaterOption(bool visible) override { laterOption = visible; }
-  void ShowLaterPickers(bool visible) override { laterPickers = visible; }
-  void SetPickers(const PickedTime& time) override { pickers = time; }
-  PickedTime Pickers() override { return pickers; }
-  void ShowMovingBar() override { movingBar = true; }
-  bool IsRestartTicked() override { return restartTicked; }
-
-  DefragChoice choice = DefragChoice::NotNow;
-  bool laterOption = true;
-  bool laterPickers = true;
-  PickedTime pickers;
-  bool movingBar = false;
-  bool restartTicked = false;
-};
 
 const os::OsVersion kWindowsXp{2, 5, 1, 2600, "Service Pack 3", 0x100, 1};
 const os::OsVersion kVista{2, 6, 0, 6002, "Service Pack 2", 0, 1};

@@ -9,20 +9,13 @@
 #include "engine/installed_programs.h"
 #include "os/fake/fake_platform.h"
 #include "tests/core/recording_progress.h"
+#include "tests/wizard/fake_pages.h"
 #include "tests/wizard/fake_wizard_view.h"
 #include "wizard/optimization_run.h"
 #include "wizard/program_uninstall.h"
 
 namespace flinkolo {
 namespace {
-
-class FakeUninstallView : public UninstallView {
- public:
-  os::CheckList& lvUninstall() override { return list; }
-  void SetBusyPointer(bool busy) override { busy_ = busy; }
-  os::fake::FakeCheckList list;
-  bool busy_ = false;
-};
 
 struct Entry {
   const char* key;

@@ -11,6 +11,7 @@
 #include "engine/change_log.h"
 #include "engine/services.h"
 #include "os/fake/fake_platform.h"
+#include "tests/wizard/fake_pages.h"
 #include "tests/wizard/fake_wizard_view.h"
 #include "wizard/optimization_run.h"
 #include "wizard/windows_functions.h"
@@ -19,21 +20,6 @@ namespace flinkolo {
 namespace {
 
 constexpr const char* kAppData = "C:\\Users\\Anna\\AppData\\Roaming";
-
-class FakeFunctionsView : public WindowsFunctionsView {
- public:
-  void SetFunctionCaption(WindowsFunction function, const std::string& caption) override {
-    captions[function] = caption;
-  }
-  void EnableFunctionButton(WindowsFunction function, bool enabled) override {
-    this->enabled[function] = enabled;
-  }
-  void SetBusyPointer(bool busy) override { this->busy = busy; }
-
-  std::map<WindowsFunction, std::string> captions;
-  std::map<WindowsFunction, bool> enabled;
-  bool busy = false;
-};
 
 // The start values of the services, by name; no value: the service's key does not exist.
 using Machine = std::map<std::string, std::optional<int>>;
