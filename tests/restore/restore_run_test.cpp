@@ -494,6 +494,14 @@ TEST_F(RestoreRunTest, ValuesOfOneNameComeBackInTheOrderTheyWereLogged) {
       UndoEverything();
     else
       UndoRows({"C:\\Affe\\affe.exe", "C:\\Zebra\\zebra.exe", "Affen-Leiste", "Zebra-Leiste"});
+    const auto shownAt = [&](const std::string& key) {
+      const std::vector<std::size_t> order = view_.list.Order();
+      return std::find_if(order.begin(), order.end(),
+                          [&](std::size_t row) { return wizard_.rows()[row].key == key; }) -
+             order.begin();
+    };
+    ASSERT_LT(shownAt("C:\\Affe\\affe.exe"), shownAt("C:\\Zebra\\zebra.exe"));
+    ASSERT_LT(shownAt("Affen-Leiste"), shownAt("Zebra-Leiste"));
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Value(Hive::CurrentUser, kRun, "Blauwal"), Sz("C:\\Affe\\affe.exe"));
     EXPECT_EQ(Value(Hive::LocalMachine, std::string(kExtensions) + "{AB12}", "Exec"), Sz("C:\\Neu\\neu.exe"));
