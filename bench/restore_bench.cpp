@@ -119,7 +119,9 @@ int main() {
   gblnIsNT = true;
   gsGreenListByDefault = settings::kDefaultGreenList;
   platform.system.environment = {{"ProgramFiles", "C:\\Program Files"}, {"SystemRoot", "C:\\Windows"}};
+  platform.shell.folderPaths[os::kCsidlProfile] = "C:\\Users\\Anna";
   platform.shell.folderPaths[os::kCsidlAppData] = "C:\\Users\\Anna\\AppData\\Roaming";
+  platform.shell.folderPaths[os::kCsidlCommonAppData] = "C:\\ProgramData";
   platform.shell.folderPaths[os::kCsidlStartup] = "C:\\Users\\Anna\\Startup";
   platform.shell.folderPaths[os::kCsidlCommonStartup] = "C:\\ProgramData\\Startup";
   platform.files.AddFolder(ProductDataFolder());

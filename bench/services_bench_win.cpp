@@ -118,6 +118,12 @@ class TimedFiles : public os::Files {
   bool CopyFileTo(os::FileApi api, const std::string& from, const std::string& to) override {
     return Timed("Files::CopyFileTo", [&] { return inner_.CopyFileTo(api, from, to); });
   }
+  bool CopyFileIfAbsent(os::FileApi api, const std::string& from, const std::string& to) override {
+    return Timed("Files::CopyFileIfAbsent", [&] { return inner_.CopyFileIfAbsent(api, from, to); });
+  }
+  std::optional<std::string> ReadBytes(os::FileApi api, const std::string& path, std::size_t most) override {
+    return Timed("Files::ReadBytes", [&] { return inner_.ReadBytes(api, path, most); });
+  }
   os::FileHandle OpenForAppend(const std::string& path) override {
     return Timed("Files::OpenForAppend", [&] { return inner_.OpenForAppend(path); });
   }

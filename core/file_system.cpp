@@ -126,6 +126,14 @@ bool SetFileAttr(const std::string& path, std::uint32_t attributes) {
   return Fs().SetAttributes(Api(), Native(path), attributes);
 }
 
+bool CopyFileIfAbsent(const std::string& from, const std::string& to) {
+  return Fs().CopyFileIfAbsent(Api(), Native(from), Native(to));
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t most) {
+  return Fs().ReadBytes(Api(), Native(path), most);
+}
+
 bool RemoveFile(const std::string& path, bool force) {
   if (force) {
     const std::int64_t attributes = GetFileAttr(path);

@@ -4,6 +4,7 @@
 // long-path prefix, elsewhere the single-byte ones.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/text_units.h"
@@ -40,6 +41,10 @@ bool FileExists(const std::string& path);
 bool FolderExists(const std::string& folder);
 std::int64_t GetFileAttr(const std::string& path);
 bool SetFileAttr(const std::string& path, std::uint32_t attributes);
+// Copies the file only when nothing of that name lies at the target; true when it was copied.
+bool CopyFileIfAbsent(const std::string& from, const std::string& to);
+// At most `most` bytes of the file from its start, as stored; empty when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t most);
 bool RemoveFile(const std::string& path, bool force);
 bool RemoveFolder(const std::string& folder);
 // Creates every missing folder of the path; throws ProgramError 8027 when one cannot be made.

@@ -147,6 +147,22 @@ void ExpandEnvironmentText(std::string& text) {
   text = Joined(chars, 0, chars.size());
 }
 
+bool ReferencesEnvironmentVariable(std::string_view text) {
+  // A name ends at the next "%": every "%" closes the name before it and may open the next.
+  for (std::size_t open = text.find('%'); open != std::string_view::npos;) {
+    const std::size_t close = text.find('%', open + 1);
+    if (close == std::string_view::npos) break;
+    if (close > open + 1) {
+      const std::string_view reference = text.substr(open, close - open + 1);
+      const auto value = LookUpVariable(std::string(reference.substr(1, reference.size() - 2)));
+      // A value that is its own reference is replaced by itself: the text stays as it was.
+      if (value && *value != reference) return true;
+    }
+    open = close;
+  }
+  return false;
+}
+
 std::string GetSpecialFolder(bool common) {
   auto& shell = *os::Current().shell;
   const int csidl = common ? os::kCsidlCommonAppData : os::kCsidlAppData;

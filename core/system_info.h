@@ -3,6 +3,7 @@
 // folders, version strings of program files, and a wait that keeps windows responsive.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "os/system.h"
 
@@ -17,6 +18,9 @@ std::string WindowsNameOf(const os::OsVersion& version);
 
 // Replaces %NAME% references by the variables' values, in place.
 void ExpandEnvironmentText(std::string& text);
+// Whether ExpandEnvironmentText would change the text: some %NAME% between two neighbouring "%"
+// names a variable that is set and whose value is not that reference itself. One lookup per "%".
+bool ReferencesEnvironmentVariable(std::string_view text);
 
 // The current user's (common false) or all users' (common true) application-data
 // folder, always with a closing backslash.

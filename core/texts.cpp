@@ -1,6 +1,7 @@
 #include "core/texts.h"
 
 #include <limits>
+#include <string_view>
 
 #include "core/program_state.h"
 #include "core/text_units.h"
@@ -14,15 +15,54 @@ constexpr const char* kProductPlaceholder = "%Productname%";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Built anew in one walk: replacing in place would move the rest of the text once per occurrence.
 void ReplaceAllExact(std::string& text, const std::string& what, const std::string& with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
+  std::size_t at = text.find(what);
+  if (at == std::string::npos) return;
+  std::string result;
+  std::size_t from = 0;
+  for (; at != std::string::npos; at = text.find(what, from)) {
+    result.append(text, from, at - from).append(with);
+    from = at + what.size();
+  }
+  result.append(text, from, std::string::npos);
+  text = std::move(result);
 }
 
-void ReplaceAllIgnoringCase(std::string& text, const std::string& what, const std::string& with) {
-  for (std::size_t at = FindIgnoringCase(text, what); at != std::string::npos;
-       at = FindIgnoringCase(text, what, at + with.size()))
-    text.replace(at, what.size(), with);
+// Whether the text holds the marker (lower-case ASCII) at the position, in any letter case. The
+// case mapping of the program's texts turns no other byte into an ASCII letter.
+bool MarkerAt(const std::string& text, std::size_t at, std::string_view marker) {
+  if (text.size() - at < marker.size()) return false;
+  for (std::size_t i = 0; i < marker.size(); ++i) {
+    char c = text[at + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    if (c != marker[i]) return false;
+  }
+  return true;
+}
+
+// "[newline]" and "[tab]" in any letter case, in one walk over the text: neither marker can
+// overlap the other, and neither replacement forms a new marker.
+void ReplaceLineMarkers(std::string& text) {
+  static constexpr std::string_view kNewline = "[newline]", kTab = "[tab]";
+  std::size_t at = text.find('[');
+  if (at == std::string::npos) return;
+  std::string result = text.substr(0, at);
+  while (at < text.size()) {
+    if (MarkerAt(text, at, kNewline)) {
+      result += "\r\n";
+      at += kNewline.size();
+    } else if (MarkerAt(text, at, kTab)) {
+      result += '\t';
+      at += kTab.size();
+    } else {
+      const std::size_t next = text.find('[', at + 1);
+      const std::size_t end = next == std::string::npos ? text.size() : next;
+      result.append(text, at, end - at);
+      at = end;
+    }
+  }
+  text = std::move(result);
 }
 
 std::size_t DecimalDigits(std::size_t n) {
@@ -71,8 +111,7 @@ std::string FormatText(const std::string& text, const std::vector<TextArg>& args
     ReplaceAllExact(title, kProductPlaceholder, "");
     ReplaceAllExact(result, kProductPlaceholder, FormatText(title));
   }
-  ReplaceAllIgnoringCase(result, "[newline]", "\r\n");
-  ReplaceAllIgnoringCase(result, "[tab]", "\t");
+  ReplaceLineMarkers(result);
   return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Files and folders. Every call names which family of Windows functions to use:
 // the wide ones (paths may carry the long-path prefix) or the single-byte ones.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +49,12 @@ class Files {
   virtual bool MakeDir(FileApi api, const std::string& path) = 0;
   // Copies a file, replacing one of the same name at the target.
   virtual bool CopyFileTo(FileApi api, const std::string& from, const std::string& to) = 0;
+  // Copies a file only when nothing of that name lies at the target (also no link that leads
+  // nowhere): what lies there stays untouched and the copy fails.
+  virtual bool CopyFileIfAbsent(FileApi api, const std::string& from, const std::string& to) = 0;
+  // The bytes of a file as they are stored, at most `most` of them from its start; empty when
+  // it cannot be opened for reading.
+  virtual std::optional<std::string> ReadBytes(FileApi api, const std::string& path, std::size_t most) = 0;
 
   // Text files in the ANSI code page with CR LF line ends. Paths may carry the long-path prefix.
   // Opens for appending at the end, creating the file when it is missing.

@@ -10,6 +10,7 @@ inline constexpr int kCsidlAppData = 0x1A;
 inline constexpr int kCsidlCommonStartup = 0x18;
 inline constexpr int kCsidlAltStartup = 0x1D;
 inline constexpr int kCsidlCommonAppData = 0x23;
+inline constexpr int kCsidlProfile = 0x28;
 
 // What a shortcut file (.lnk) points to.
 struct Shortcut {

@@ -187,6 +187,7 @@ void ReadLogRows(std::vector<RestoreRow>& rows, RowIndex& byKey) {
       row.key = key;
       row.dated = true;
       row.line = line;
+      row.kind = kind;
       Describe(fields, kind, row);
       rows.push_back(std::move(row));
       byKey.Add(key, day);

@@ -14,18 +14,20 @@ namespace flinkolo {
 inline constexpr const char* kQuarantineStartup = "Startup";
 inline constexpr const char* kQuarantineCommonStartup = "CommonStartup";
 
+enum class LogRowKind { None, Task, Service, AutoStart, AddOn };
+
 struct RestoreRow {
-  std::string key;         // the changed object; no other row has it (letter case aside)
-  std::string text;        // column "Element"
-  std::string publisher;   // column "Hersteller"
-  std::int32_t day = 0;    // the date of the key's last log line, in days since 30 December 1899
-  bool dated = false;      // rows from the quarantine folders carry no date
-  std::int32_t line = 0;   // a log row's tag: the number of its key's first line, from 1
-  std::string quarantine;  // a quarantine row's tag: the folder, "CommonStartup" or "Startup"
+  std::string key;                     // the changed object; no other row has it (letter case aside)
+  std::string text;                    // column "Element"
+  std::string publisher;               // column "Hersteller"
+  std::int32_t day = 0;                // the date of the key's last log line, in days since 30 December 1899
+  bool dated = false;                  // rows from the quarantine folders carry no date
+  std::int32_t line = 0;               // a log row's tag: the number of its key's first line, from 1
+  LogRowKind kind = LogRowKind::None;  // a log row's kind: what its first line is
+  std::string quarantine;              // a quarantine row's tag: the folder, "CommonStartup" or "Startup"
 };
 
 // What a line of the change log gives in the list.
-enum class LogRowKind { None, Task, Service, AutoStart, AddOn };
 LogRowKind RowKindOf(const std::vector<std::string>& fields);
 // The key of a line's row: the task or service name, the deleted command line, or the add-on's
 // description. Empty for a line without a row.

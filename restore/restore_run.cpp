@@ -1,7 +1,9 @@
 #include "restore/restore_run.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -48,8 +50,9 @@ ProgramError LastSystemError() {
 struct LogLines {
   bool readable = false;
   ProgramError failure{0, ""};  // why the log could not be read
-  std::unordered_map<std::int32_t, Fields> tagged;
-  std::unordered_map<std::int32_t, std::vector<Fields>> sameKey;
+  std::unordered_map<std::int32_t, Fields> byNumber;
+  // By a row's line: the numbers of the later value lines of its key.
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> sameKey;
 };
 
 // A "RegDelete" line with a row: a deleted Run value or a value of an add-on.
@@ -68,13 +71,19 @@ LogLines ReadLogLines(const std::unordered_set<std::int32_t>& wanted) {
     YieldToWindowsIfDue();
     Fields fields = ReadChangeLogLine();
     const LogRowKind kind = RowKindOf(fields);
+    bool kept = false;
     if (IsValueLine(kind) && !gathering.empty()) {
-      if (const auto rows = gathering.find(std::string_view(RowKeyOf(fields, kind))); rows != gathering.end())
-        for (std::int32_t row : rows->second) lines.sameKey[row].push_back(fields);
+      if (const auto rows = gathering.find(std::string_view(RowKeyOf(fields, kind)));
+          rows != gathering.end()) {
+        for (std::int32_t row : rows->second) lines.sameKey[row].push_back(line);
+        kept = true;
+      }
     }
-    if (!wanted.count(line)) continue;
-    if (IsValueLine(kind)) gathering[RowKeyOf(fields, kind)].push_back(line);
-    lines.tagged.emplace(line, std::move(fields));
+    if (wanted.count(line)) {
+      if (IsValueLine(kind)) gathering[RowKeyOf(fields, kind)].push_back(line);
+      kept = true;
+    }
+    if (kept) lines.byNumber.emplace(line, std::move(fields));
   }
   return lines;
 }
@@ -92,37 +101,50 @@ std::string StartupFolderOf(const std::string& quarantine) {
   return folder ? TrimAtNull(*folder) : "";
 }
 
+// A path without the backslashes at its end, except the one of a drive's root.
+std::string WithoutClosingBackslash(std::string path) {
+  while (path.size() > 1 && path.back() == '\\' && !(path.size() == 3 && path[1] == ':')) path.pop_back();
+  return path;
+}
+
+// Quarantined files are compared up to this size; a bigger one counts as different.
+constexpr std::size_t kMostBytesCompared = 64u << 20;
+
 class Undo {
  public:
   explicit Undo(const LogLines& log) : log_(log) {}
 
-  void Row(const RestoreRow& row) {
-    if (row.line > 0) {
-      if (!log_.readable) {
-        ShowRunError(log_.failure.number(), log_.failure.what());
-        return;
-      }
-      // A line beyond the end of the log (the store was emptied meanwhile) undoes nothing.
-      const auto line = log_.tagged.find(row.line);
-      if (line == log_.tagged.end()) return;
-      const auto more = log_.sameKey.find(row.line);
-      Line(line->second, more == log_.sameKey.end() ? kNoMore : more->second);
-    } else if (row.quarantine == kQuarantineCommonStartup || row.quarantine == kQuarantineStartup) {
-      CopyBack(row);
+  // Adds the lines that undo a log row, by their numbers.
+  void Gather(const RestoreRow& row, std::map<std::int32_t, const Fields*>& lines) {
+    if (!log_.readable) {
+      ShowRunError(log_.failure.number(), log_.failure.what());
+      return;
     }
+    // A line beyond the end of the log (the store was emptied meanwhile) undoes nothing.
+    const auto line = log_.byNumber.find(row.line);
+    if (line == log_.byNumber.end()) return;
+    // A log replaced while the list was shown can hold another object's line at that number.
+    const LogRowKind kind = RowKindOf(line->second);
+    if (kind != row.kind || !RowKeyEqual()(RowKeyOf(line->second, kind), row.key)) return Changed();
+    lines.emplace(row.line, &line->second);
+    // Every deleted value of the key comes back: an add-on logs one line per value, and one
+    // command line can have been taken out of the Run keys of both hives. A service's first line
+    // holds its start value from before the program's first change.
+    if (!IsValueLine(kind)) return;
+    if (const auto more = log_.sameKey.find(row.line); more != log_.sameKey.end())
+      for (std::int32_t number : more->second) lines.emplace(number, &log_.byNumber.at(number));
   }
 
- private:
-  // A row merged from several lines is undone by its first line, except that every deleted value
-  // of its key comes back: an add-on logs one line per value, and one command line can have been
-  // taken out of the Run keys of both hives. A service's first line holds its start value from
-  // before the program's first change.
-  void Line(const Fields& fields, const std::vector<Fields>& sameKey) {
+  void Line(const Fields& fields) {
     const std::string& kind = FieldOf(fields, 0);
     if (kind == kLogChangeService) {
+      const std::string& name = FieldOf(fields, 1);
       const auto start = StartValueToRestore(fields);
       if (!start) return Refuse();
-      Operation([&] { ChangeServiceStart(FieldOf(fields, 1), *start, false); });
+      // A service removed meanwhile is passed over, as the switch itself would.
+      if (!os::Current().registry->KeyExists(os::Hive::LocalMachine, kServicesKey + name)) return;
+      if (!IsServiceToRestore(name)) return Refuse();
+      Operation([&] { ChangeServiceStart(name, *start, false); });
     } else if (kind == kLogSchTaskDeactivate) {
       Operation([&] {
         const os::TaskResult result = EnableTaskEverywhere(FieldOf(fields, 1));
@@ -132,10 +154,35 @@ class Undo {
       });
     } else if (kind == kLogRegDelete) {
       WriteBack(fields);
-      for (const Fields& more : sameKey) WriteBack(more);
     }
   }
 
+  void CopyBack(const RestoreRow& row) {
+    if (row.quarantine != kQuarantineCommonStartup && row.quarantine != kQuarantineStartup) return;
+    if (!IsPlainFileName(row.key)) return Refuse();
+    Operation([&] {
+      const std::string folder = WithoutClosingBackslash(StartupFolderOf(row.quarantine));
+      // Without its folder the file would land in the root of the current drive.
+      if (folder.empty()) throw ProgramError(kErrorPathNotFound, "Pfad nicht gefunden");
+      // The shell folders are the user's to change; the copy is made with the highest rights.
+      if (!IsFolderBelow(folder, StartupRootOf(row.quarantine))) return RefuseFolder(folder);
+      const std::string source = ProductDataFolder() + "\\Quarantine\\" + row.quarantine + "\\" + row.key;
+      const std::string target = folder + "\\" + row.key;
+      if (CopyFileIfAbsent(source, target)) return;
+      const ProgramError copyFailure = LastSystemError();
+      // Nothing lies there: the copy itself failed.
+      if (GetFileAttr(target) == -1) throw copyFailure;
+      const auto copy = ReadFileBytes(source, kMostBytesCompared + 1);
+      if (!copy) throw LastSystemError();
+      // The same file is back already. Any other is the user's and stays as it is.
+      if (copy->size() <= kMostBytesCompared && ReadFileBytes(target, copy->size() + 1) == copy) return;
+      ShowRunError(kErrorFileExists,
+                   "Im Autostart-Ordner liegt schon eine andere Datei namens '" + row.key +
+                       "'. Sie bleibt, wie sie ist; die Kopie aus der Quarantäne wird nicht zurückgelegt.");
+    });
+  }
+
+ private:
   void WriteBack(const Fields& fields) {
     const auto place = WriteBackPlaceOf(fields);
     if (!place) return Refuse();
@@ -149,25 +196,6 @@ class Undo {
     });
   }
 
-  void CopyBack(const RestoreRow& row) {
-    if (!IsPlainFileName(row.key)) return Refuse();
-    Operation([&] {
-      const std::string folder = StartupFolderOf(row.quarantine);
-      // Without its folder the file would land in the root of the current drive.
-      if (folder.empty()) throw ProgramError(kErrorPathNotFound, "Pfad nicht gefunden");
-      const std::string source = ProductDataFolder() + "\\Quarantine\\" + row.quarantine + "\\" + row.key;
-      const std::string target = AddBackslash(folder) + row.key;
-      // The copy of an earlier undo keeps the read-only attribute that its original may have had,
-      // and a read-only file refuses to be replaced.
-      const std::int64_t attributes = GetFileAttr(target);
-      if (attributes != -1 && (attributes & os::kAttrReadOnly)) SetFileAttr(target, os::kAttrNormal);
-      const auto native = [](const std::string& path) { return gblnIsNT ? ToLongPath(path) : path; };
-      if (!os::Current().files->CopyFileTo(gblnIsNT ? os::FileApi::Wide : os::FileApi::Ansi, native(source),
-                                           native(target)))
-        throw LastSystemError();
-    });
-  }
-
   void Refuse() {
     if (refused_) return;
     refused_ = true;
@@ -177,9 +205,26 @@ class Undo {
         "Sie werden nicht rückgängig gemacht.");
   }
 
-  static inline const std::vector<Fields> kNoMore;
+  void RefuseFolder(const std::string& folder) {
+    if (!refusedFolders_.insert(ToLowerText(folder)).second) return;
+    ShowRunError(kErrorForeignFolder,
+                 "Der Autostart-Ordner '" + folder +
+                     "' liegt nicht an seinem Platz im Benutzerprofil oder wird über eine "
+                     "Verknüpfung erreicht. Es werden keine Dateien dorthin zurückgelegt.");
+  }
+
+  void Changed() {
+    if (changed_) return;
+    changed_ = true;
+    ShowRunError(kErrorLogChanged,
+                 "Das Änderungsprotokoll wurde geändert, seit die Liste gelesen wurde. Einträge, deren Zeile "
+                 "nicht mehr dieselbe Änderung nennt, werden nicht rückgängig gemacht.");
+  }
+
   const LogLines& log_;
   bool refused_ = false;
+  bool changed_ = false;
+  std::unordered_set<std::string> refusedFolders_;
 };
 
 }  // namespace
@@ -215,15 +260,62 @@ std::optional<std::int32_t> StartValueToRestore(const Fields& fields) {
   return start[0] - '0';
 }
 
+bool IsServiceToRestore(const std::string& name) {
+  // Types 1, 2, 4 and 8 are drivers; 0x10 and 0x20 a service in a process of its own or a shared one.
+  constexpr std::uint32_t kDriverBits = 0x0F, kProcessBits = 0x30;
+  const std::string key = kServicesKey + name;
+  const auto type = static_cast<std::uint32_t>(ReadRegNumber(os::Hive::LocalMachine, key, "Type", 0));
+  if (!(type & kProcessBits) || (type & kDriverBits)) return false;
+  const std::int32_t start = ReadRegNumber(os::Hive::LocalMachine, key, "Start", -1);
+  return start >= 2 && start <= 4;
+}
+
 bool IsPlainFileName(const std::string& name) {
-  return !name.empty() && name.find_first_of(std::string_view("\\/:\0", 4)) == std::string::npos &&
-         name.find("..") == std::string::npos;
+  return name.find_first_of(std::string_view("\\/:\0", 4)) == std::string::npos &&
+         name.find_first_not_of(". ") != std::string::npos;
+}
+
+bool IsFolderBelow(const std::string& folder, const std::string& root) {
+  const std::string top = WithoutClosingBackslash(root);
+  if (top.empty() || !IsAbsoluteFolderPath(AddBackslash(top))) return false;
+  const std::string base = AddBackslash(top);
+  if (folder.size() <= base.size() ||
+      !EqualsIgnoringCase(std::string_view(folder).substr(0, base.size()), base))
+    return false;
+  // From the root down, one folder at a time: each a name of its own and a real folder.
+  std::string path = top;
+  const std::string rest = WithoutClosingBackslash(folder.substr(base.size()));
+  for (std::size_t from = 0; from <= rest.size();) {
+    const std::size_t end = std::min(rest.find('\\', from), rest.size());
+    const std::string name = rest.substr(from, end - from);
+    if (!IsPlainFileName(name)) return false;
+    path = AddBackslash(path) + name;
+    const std::int64_t attributes = GetFileAttr(path);
+    if (attributes == -1 || !(attributes & os::kAttrDirectory) || (attributes & os::kAttrReparsePoint))
+      return false;
+    from = end + 1;
+  }
+  return true;
+}
+
+std::string StartupRootOf(const std::string& quarantine) {
+  auto& shell = *os::Current().shell;
+  if (quarantine == kQuarantineStartup) {
+    const auto profile = shell.FolderPath(os::kCsidlProfile);
+    return profile ? WithoutClosingBackslash(TrimAtNull(*profile)) : "";
+  }
+  if (quarantine != kQuarantineCommonStartup) return "";
+  const auto data = shell.FolderPath(os::kCsidlCommonAppData);
+  if (!data) return "";
+  const std::string common = WithoutClosingBackslash(TrimAtNull(*data));
+  if (GetWindowsVersionNumber() >= 6) return common;
+  // Before Windows 6.0 the application data and the start menu lie side by side in the profile.
+  const auto slash = common.rfind('\\');
+  return slash == std::string::npos || slash < 3 ? "" : common.substr(0, slash);
 }
 
 std::uint32_t WriteBackType(const std::string& data) {
-  std::string expanded = data;
-  ExpandEnvironmentText(expanded);
-  return expanded == data ? os::kRegSz : os::kRegExpandSz;
+  return ReferencesEnvironmentVariable(data) ? os::kRegExpandSz : os::kRegSz;
 }
 
 void UndoRows(const std::vector<RestoreRow>& rows, const std::vector<std::size_t>& order) {
@@ -234,9 +326,22 @@ void UndoRows(const std::vector<RestoreRow>& rows, const std::vector<std::size_t
   // works, the slot holds the log open for reading, and what the undo changes is not logged.
   const LogLines log = ReadLogLines(wanted);
   Undo undo(log);
+  std::map<std::int32_t, const Fields*> lines;
+  std::vector<const RestoreRow*> files;
   for (std::size_t index : order) {
+    if (index >= rows.size()) continue;
+    if (rows[index].line > 0)
+      undo.Gather(rows[index], lines);
+    else
+      files.push_back(&rows[index]);
+  }
+  for (const auto& [number, fields] : lines) {
     YieldToWindowsIfDue();
-    if (index < rows.size()) undo.Row(rows[index]);
+    undo.Line(*fields);
+  }
+  for (const RestoreRow* row : files) {
+    YieldToWindowsIfDue();
+    undo.CopyBack(*row);
   }
   // A slot that could not take the log for reading may hold another's log; it stays as it is.
   if (log.readable) CloseChangeLog();

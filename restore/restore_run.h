@@ -20,6 +20,13 @@ namespace flinkolo {
 inline constexpr std::int32_t kErrorForeignPlace = 8028;
 // A startup folder that the shell cannot name (Visual Basic's "path not found").
 inline constexpr std::int32_t kErrorPathNotFound = 76;
+// A file of the quarantined file's name lies in the startup folder with other content (Visual
+// Basic's "file already exists").
+inline constexpr std::int32_t kErrorFileExists = 58;
+// A startup folder that lies elsewhere than in its profile, or is reached through a link.
+inline constexpr std::int32_t kErrorForeignFolder = 8029;
+// A row whose line no longer names the row's object: the log was changed after the list was read.
+inline constexpr std::int32_t kErrorLogChanged = 8030;
 
 inline constexpr const char* kRunKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr const char* kExtensionsKeyPath = "SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\";
@@ -36,9 +43,22 @@ std::optional<WriteBackPlace> WriteBackPlaceOf(const std::vector<std::string>& f
 // The start value a "ChangeService" line sets back: 2, 3 or 4, for a service name without a
 // backslash. Nothing for any other line.
 std::optional<std::int32_t> StartValueToRestore(const std::vector<std::string>& fields);
+// Whether the service is one whose start value the program sets back: a Win32 service (in a
+// process of its own or a shared one), never a driver, whose start value is now 2, 3 or 4.
+bool IsServiceToRestore(const std::string& name);
 
-// A file name with no path in it: no folder or drive separator, no "..".
+// A file name with no path in it: no folder or drive separator, and not "." or ".." (nor any
+// other name of dots and blanks alone, which Windows shortens to the folder itself).
 bool IsPlainFileName(const std::string& name);
+
+// Whether the folder lies below the root (both absolute; letter case aside): every name between
+// them a plain folder name, and none of the folders below the root a junction or link. A folder
+// that is missing does not lie below.
+bool IsFolderBelow(const std::string& folder, const std::string& root);
+// The folder whose subfolders a startup folder must lie in: the user's profile for "Startup", the
+// all-users profile for "CommonStartup" (the all-users application data from Windows 6.0 on, its
+// parent folder before). Empty when the shell cannot name it.
+std::string StartupRootOf(const std::string& quarantine);
 
 // The type a logged text value goes back with. The log keeps no type. A text that names a set
 // environment variable (%ProgramFiles%\...) only works as an expandable string, and that is the
@@ -46,10 +66,14 @@ bool IsPlainFileName(const std::string& name);
 // way and goes back as REG_SZ.
 std::uint32_t WriteBackType(const std::string& data);
 
-// Undoes the rows, in the order given, from one reading of the change log; the log stays open
-// for reading in its slot until the end, so that nothing the undo does is logged. Each failure
-// is shown as "subExecuteWork: [number] description" and the run goes on with the next operation;
-// entries that point to a foreign place are said once per run.
+// Undoes the rows from one reading of the change log: the lines of the given log rows in the
+// order they were logged, so that of two changes of one value the later one is what stays; then
+// the quarantine rows in the order given. The log stays open for reading in its slot until the
+// end, so that nothing the undo does is logged. Each failure is shown as
+// "subExecuteWork: [number] description" and the run goes on with the next operation; entries
+// that point to a foreign place, and rows whose line changed, are said once per run. A file in
+// the startup folder is never replaced: one that differs from its quarantined copy is left as it
+// is and said.
 void UndoRows(const std::vector<RestoreRow>& rows, const std::vector<std::size_t>& order);
 
 }  // namespace flinkolo

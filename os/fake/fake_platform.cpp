@@ -332,6 +332,23 @@ bool FakeFiles::CopyFileTo(FileApi api, const std::string& from, const std::stri
   return true;
 }
 
+bool FakeFiles::CopyFileIfAbsent(FileApi api, const std::string& from, const std::string& to) {
+  if (entries_.count(Key(to)) || roots_.count(Key(to))) {
+    Note(api, from);
+    return false;
+  }
+  return CopyFileTo(api, from, to);
+}
+
+std::optional<std::string> FakeFiles::ReadBytes(FileApi api, const std::string& path, std::size_t most) {
+  Note(api, path);
+  const auto e = entries_.find(Key(path));
+  if (e == entries_.end() || (e->second.attributes & kAttrDirectory)) return std::nullopt;
+  for (const auto& open : inUse)
+    if (Key(open) == e->first) return std::nullopt;
+  return e->second.content.substr(0, most);
+}
+
 FileHandle FakeFiles::OpenForAppend(const std::string& path) {
   const std::string n = Normalize(path);
   const auto e = entries_.find(Lower(n));
@@ -387,6 +404,7 @@ std::optional<OsVersion> FakeSystem::ReadVersion(bool extended) {
 }
 
 std::optional<std::string> FakeSystem::EnvironmentVariable(const std::string& name) {
+  ++environmentLookups;
   for (const auto& [key, value] : environment)
     if (Lower(key) == Lower(name)) return value;
   return std::nullopt;

@@ -54,6 +54,8 @@ class FakeFiles : public Files {
   bool RemoveDir(FileApi api, const std::string& path) override;
   bool MakeDir(FileApi api, const std::string& path) override;
   bool CopyFileTo(FileApi api, const std::string& from, const std::string& to) override;
+  bool CopyFileIfAbsent(FileApi api, const std::string& from, const std::string& to) override;
+  std::optional<std::string> ReadBytes(FileApi api, const std::string& path, std::size_t most) override;
   FileHandle OpenForAppend(const std::string& path) override;
   FileHandle OpenForRead(const std::string& path) override;
   IoResult WriteText(FileHandle file, const std::string& text) override;
@@ -124,6 +126,7 @@ class FakeSystem : public System {
   std::optional<OsVersion> version = OsVersion{kPlatformNT, 6, 1, 7601, "Service Pack 1", 0x100, 1};
   bool extendedFails = false;  // only the short record can be read, as on old Windows
   std::map<std::string, std::string> environment;  // names are matched without regard to case
+  std::size_t environmentLookups = 0;              // every variable asked for
   std::string arguments;
   std::string programPath = "C:\\Program Files\\Kestrow Software\\PC Flinkolo\\pcflinkolo.exe";
   std::set<std::string> unbrandedSystemFiles;  // matched without regard to case

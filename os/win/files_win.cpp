@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
 
@@ -77,6 +79,33 @@ bool WinFiles::MakeDir(FileApi api, const std::string& path) {
 bool WinFiles::CopyFileTo(FileApi api, const std::string& from, const std::string& to) {
   return api == FileApi::Wide ? CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE)
                               : CopyFileA(ToAnsi(from).c_str(), ToAnsi(to).c_str(), FALSE);
+}
+
+bool WinFiles::CopyFileIfAbsent(FileApi api, const std::string& from, const std::string& to) {
+  // Told to fail when the target exists, the copy creates it anew: nothing is replaced, and a
+  // file that appears meanwhile is not overwritten either.
+  return api == FileApi::Wide ? CopyFileW(Widen(from).c_str(), Widen(to).c_str(), TRUE)
+                              : CopyFileA(ToAnsi(from).c_str(), ToAnsi(to).c_str(), TRUE);
+}
+
+std::optional<std::string> WinFiles::ReadBytes(FileApi api, const std::string& path, std::size_t most) {
+  constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  UniqueFileHandle file(api == FileApi::Wide
+                            ? CreateFileW(Widen(path).c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr)
+                            : CreateFileA(ToAnsi(path).c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
+  std::string bytes;
+  char chunk[64 * 1024];
+  while (bytes.size() < most) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(sizeof chunk, most - bytes.size()));
+    DWORD read = 0;
+    if (!ReadFile(file.get(), chunk, wanted, &read, nullptr)) return std::nullopt;
+    if (read == 0) break;
+    bytes.append(chunk, read);
+  }
+  return bytes;
 }
 
 FileHandle WinFiles::Open(const std::string& path, bool append) {

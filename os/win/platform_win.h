@@ -32,6 +32,8 @@ class WinFiles : public Files {
   bool RemoveDir(FileApi api, const std::string& path) override;
   bool MakeDir(FileApi api, const std::string& path) override;
   bool CopyFileTo(FileApi api, const std::string& from, const std::string& to) override;
+  bool CopyFileIfAbsent(FileApi api, const std::string& from, const std::string& to) override;
+  std::optional<std::string> ReadBytes(FileApi api, const std::string& path, std::size_t most) override;
   FileHandle OpenForAppend(const std::string& path) override;
   FileHandle OpenForRead(const std::string& path) override;
   IoResult WriteText(FileHandle file, const std::string& text) override;

@@ -47,8 +47,26 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"NumbersInDecimal", "%1 / %2", {-12, 4000000000u}, "-12 / 4000000000"},
         // An argument that holds its own placeholder is inserted once, not again and again.
         FormatCase{"ArgumentHoldingItsOwnPlaceholder", "Programm %1 entfernt", {"a%1b"}, "Programm a%1b entfernt"},
-        FormatCase{"ArgumentHoldingAnotherPlaceholder", "%1 und %2", {"x%2", "y"}, "x%2 und y"}),
+        FormatCase{"ArgumentHoldingAnotherPlaceholder", "%1 und %2", {"x%2", "y"}, "x%2 und y"},
+        FormatCase{"MarkersInsideBrackets", "[[tab]][[NewLine]]", {}, "[\t][\r\n]"},
+        FormatCase{"MarkerInsideAnUnfinishedOne", "[new[TAB]line] [tab", {}, "[new\tline] [tab"},
+        FormatCase{"MarkersSideBySide", "[tab][newline][tab]", {}, "\t\r\n\t"},
+        FormatCase{"UmlautIsNoMarkerLetter", "[täb][TÄB]", {}, "[täb][TÄB]"},
+        FormatCase{"ProductNameSideBySide", "%Productname%%Productname%", {}, "PC FlinkoloPC Flinkolo"},
+        FormatCase{"MarkersFromArgumentAndText", "%1ab]", {"[t"}, "\t"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A log line's text of 260 KB of markers: one walk over it, not one per marker.
+TEST(FormatTextLength, ALongTextOfMarkersIsFormattedInOneWalk) {
+  ResetProgramState();
+  os::fake::FakePlatform platform;
+  std::string text, expected;
+  while (text.size() < 260 * 1024) {
+    text += "[Tab]x[NEWLINE]%Productname%[";
+    expected += "\tx\r\nPC Flinkolo[";
+  }
+  EXPECT_EQ(FormatText("Geplanter Task '%1'", {text}), "Geplanter Task '" + expected + "'");
+}
 
 TEST(ShowErrorReport, ShowsTheOneErrorFormWithStopIconAfterReleasingLocks) {
   ResetProgramState();

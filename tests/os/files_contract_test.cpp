@@ -7,6 +7,7 @@
 #include "core/file_system.h"
 #include "core/program_error.h"
 #include "core/program_state.h"
+#include "os/platform.h"
 #include "tests/os/contract.h"
 
 namespace flinkolo {
@@ -132,6 +133,38 @@ TEST_P(FilesContract, HugePathsFailCleanly) {
   if (env_->IsReal()) {
     EXPECT_THROW(MakeFolderTree(huge), ProgramError);
   }
+}
+
+TEST_P(FilesContract, ACopyIfAbsentNeverReplacesAndBytesReadBackAsStored) {
+  const std::string folder = root_ + "copy\\";
+  MakeFolderTree(folder + "dir");
+  const auto write = [](const std::string& path, const std::string& text) {
+    auto& files = *os::Current().files;
+    const os::FileHandle file = files.OpenForAppend(path);
+    ASSERT_NE(file, 0) << path;
+    EXPECT_TRUE(files.WriteText(file, text).ok);
+    files.CloseFile(file);
+  };
+  write(folder + "a.lnk", "eins\r\nzwei");
+  write(folder + "b.lnk", "anders");
+  EXPECT_EQ(ReadFileBytes(folder + "a.lnk", 100), "eins\r\nzwei");
+  EXPECT_EQ(ReadFileBytes(folder + "a.lnk", 6), "eins\r\n");
+  EXPECT_EQ(ReadFileBytes(folder + "missing.lnk", 100), std::nullopt);
+
+  EXPECT_FALSE(CopyFileIfAbsent(folder + "a.lnk", folder + "b.lnk"));
+  EXPECT_EQ(ReadFileBytes(folder + "b.lnk", 100), "anders");
+  ASSERT_TRUE(SetFileAttr(folder + "b.lnk", os::kAttrReadOnly));
+  EXPECT_FALSE(CopyFileIfAbsent(folder + "a.lnk", folder + "b.lnk"));
+  EXPECT_EQ(ReadFileBytes(folder + "b.lnk", 100), "anders");
+  EXPECT_EQ(GetFileAttr(folder + "b.lnk") & os::kAttrReadOnly, os::kAttrReadOnly);
+  EXPECT_FALSE(CopyFileIfAbsent(folder + "a.lnk", folder + "dir"));
+  EXPECT_TRUE(FolderExists(folder + "dir"));
+
+  EXPECT_TRUE(CopyFileIfAbsent(folder + "a.lnk", folder + "c.lnk"));
+  EXPECT_EQ(ReadFileBytes(folder + "c.lnk", 100), "eins\r\nzwei");
+  EXPECT_FALSE(CopyFileIfAbsent(folder + "missing.lnk", folder + "d.lnk"));
+  EXPECT_FALSE(FileExists(folder + "d.lnk"));
+  SetFileAttr(folder + "b.lnk", os::kAttrNormal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, FilesContract, ::testing::Values(true, false),

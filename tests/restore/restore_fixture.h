@@ -17,6 +17,7 @@ namespace flinkolo {
 
 class RestoreFixture : public ::testing::Test {
  public:
+  static constexpr const char* kProfile = "C:\\Users\\Anna";
   static constexpr const char* kAppData = "C:\\Users\\Anna\\AppData\\Roaming";
   static constexpr const char* kStartup =
       "C:\\Users\\Anna\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup";
@@ -57,6 +58,7 @@ class RestoreFixture : public ::testing::Test {
     platform_.clock.startSeconds = 1300147200 + 3600;  // 2011-03-15 01:00
     platform_.system.environment = {
         {"SystemRoot", "C:\\Windows"}, {"ProgramFiles", "C:\\Program Files"}, {"USERNAME", "Anna"}};
+    platform_.shell.folderPaths[os::kCsidlProfile] = kProfile;
     platform_.shell.folderPaths[os::kCsidlAppData] = kAppData;
     platform_.shell.folderPaths[os::kCsidlCommonAppData] = "C:\\ProgramData";
     platform_.shell.folderPaths[os::kCsidlStartup] = kStartup;
@@ -79,9 +81,12 @@ class RestoreFixture : public ::testing::Test {
     platform_.files.AddFile(ProductDataFolder() + "\\Quarantine\\" + folder + "\\" + name, os::kAttrNormal,
                             content);
   }
-  void Service(const std::string& name, std::int32_t start, const std::string& displayName = "") {
+  // A service in a shared process unless a type is given; type 0 writes none.
+  void Service(const std::string& name, std::int32_t start, const std::string& displayName = "",
+               std::int32_t type = 0x20) {
     const std::string key = std::string(kServicesKey) + name;
     WriteRegNumber(Hive::LocalMachine, key, "Start", start);
+    if (type != 0) WriteRegNumber(Hive::LocalMachine, key, "Type", type);
     if (!displayName.empty()) WriteRegString(Hive::LocalMachine, key, "DisplayName", displayName);
   }
   std::int32_t StartOf(const std::string& name) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "core/system_info.h"
 #include "restore/restore_run.h"
 #include "restore/restore_wizard.h"
 #include "tests/restore/fake_restore_view.h"
@@ -207,14 +209,17 @@ TEST_F(RestoreRunTest, UndoingARowTwiceRepeatsTheSameUndo) {
   ASSERT_TRUE(Messages().empty());
   EXPECT_EQ(platform_.clock.nowMs, 1000u);  // WerSvc back to manual shows its line once
   WriteRegString(Hive::CurrentUser, kRun, "Blauwal", "geändert");
-  platform_.files.AddFile(std::string(kStartup) + "\\Fest.lnk", os::kAttrReadOnly, "geändert");
+  const std::string copy = std::string(kStartup) + "\\Fest.lnk";
+  ASSERT_EQ(platform_.files.GetAttributes(os::FileApi::Wide, copy), os::kAttrReadOnly);
 
   wizard_.subExecuteWork();  // the same rows again
   EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
   EXPECT_EQ(StartOf("WerSvc"), 3);
   EXPECT_EQ(platform_.clock.nowMs, 1000u);  // already at its old value: nothing to show
   EXPECT_EQ(Value(Hive::CurrentUser, kRun, "Blauwal"), Sz("C:\\Blauwal\\update.exe"));
-  EXPECT_EQ(platform_.files.Content(std::string(kStartup) + "\\Fest.lnk"), "fest");
+  // The copy of the first undo is the quarantined file itself: it is back, and stays as it is.
+  EXPECT_EQ(platform_.files.Content(copy), "fest");
+  EXPECT_EQ(platform_.files.GetAttributes(os::FileApi::Wide, copy), os::kAttrReadOnly);
   EXPECT_EQ(wizard_.miAktStep, kRestorePageFinished);
 }
 
@@ -257,6 +262,11 @@ class TamperedLine : public RestoreRunTest, public ::testing::WithParamInterface
 TEST_P(TamperedLine, UndoesNothingAndSaysSoOnce) {
   Service("Tcpip", 4);
   Service("TrkWks", 4);
+  // Drivers, and a service that the system starts itself: nothing the program switches.
+  Service("disk", 0, "", 1);
+  Service("Npfs", 2, "", 2);
+  Service("Frueh", 1, "", 0x10);
+  Service("OhneTyp", 4, "", 0);
   const std::string good = ServiceLine("TrkWks", "2", "4");
   WriteLog(GetParam().line + GetParam().line + good);
   os::fake::FakeRegistry before = platform_.registry;
@@ -275,6 +285,10 @@ TEST_P(TamperedLine, UndoesNothingAndSaysSoOnce) {
            {Hive::LocalMachine, kRun + std::string("\\Sub"), "Böse"},
            {Hive::LocalMachine, "SYSTEM\\CurrentControlSet\\Services", "Start"},
            {Hive::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\Tcpip", "Start"},
+           {Hive::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\disk", "Start"},
+           {Hive::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\Npfs", "Start"},
+           {Hive::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\Frueh", "Start"},
+           {Hive::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\OhneTyp", "Start"},
        })
     EXPECT_EQ(platform_.registry.QueryValue(hive, key, name), before.QueryValue(hive, key, name)) << key;
   EXPECT_EQ(platform_.registry.SubkeyNames(Hive::LocalMachine, kExtensions),
@@ -331,16 +345,22 @@ INSTANTIATE_TEST_SUITE_P(
         TamperCase{"ServiceStartOfSystemDrivers", RestoreFixture::ServiceLine("Tcpip", "1", "4")},
         TamperCase{"ServiceStartBeyondDisabled", RestoreFixture::ServiceLine("Tcpip", "5", "4")},
         TamperCase{"ServiceStartWithMore", RestoreFixture::ServiceLine("Tcpip", "2 ", "4")},
-        TamperCase{"ServiceStartNegative", RestoreFixture::ServiceLine("Tcpip", "-2", "4")}),
+        TamperCase{"ServiceStartNegative", RestoreFixture::ServiceLine("Tcpip", "-2", "4")},
+        TamperCase{"ServiceThatIsABootDriver", RestoreFixture::ServiceLine("disk", "4", "4")},
+        TamperCase{"ServiceThatIsAFileSystemDriver", RestoreFixture::ServiceLine("Npfs", "4", "4")},
+        TamperCase{"ServiceThatTheSystemStarts", RestoreFixture::ServiceLine("Frueh", "4", "4")},
+        TamperCase{"ServiceWithoutType", RestoreFixture::ServiceLine("OhneTyp", "2", "4")}),
     [](const ::testing::TestParamInfo<TamperCase>& info) { return std::string(info.param.name); });
 
-TEST_F(RestoreRunTest, AQuarantineNameWithAPathIsNotCopied) {
+TEST_F(RestoreRunTest, AQuarantineNameWithAPathIsNotCopiedButOneWithTwoDotsIs) {
+  Quarantine(kQuarantineStartup, "Tool v2..lnk");
   Quarantine(kQuarantineStartup, "a..b.lnk");
   Quarantine(kQuarantineStartup, "c/d.lnk");
   Quarantine(kQuarantineStartup, "gut.lnk");
   UndoEverything();
   EXPECT_EQ(Messages(), std::vector<std::string>{kRefused});
-  EXPECT_FALSE(platform_.files.Exists(std::string(kStartup) + "\\a..b.lnk"));
+  EXPECT_TRUE(platform_.files.Exists(std::string(kStartup) + "\\Tool v2..lnk"));
+  EXPECT_TRUE(platform_.files.Exists(std::string(kStartup) + "\\a..b.lnk"));
   EXPECT_FALSE(platform_.files.Exists(std::string(kStartup) + "\\c/d.lnk"));
   EXPECT_TRUE(platform_.files.Exists(std::string(kStartup) + "\\gut.lnk"));
 }
@@ -382,10 +402,264 @@ TEST(RestoreSafeForm, WhatGoesBackAndWhere) {
   EXPECT_EQ(start("TrkWks", "02"), -1);
   EXPECT_EQ(start("Trk/Wks", "4"), 4);  // a slash is part of a key's name
 
-  for (const char* name : {"Flotte.lnk", "desktop.ini", "Programm mit Leerzeichen.lnk", ".lnk"})
+  for (const char* name :
+       {"Flotte.lnk", "desktop.ini", "Programm mit Leerzeichen.lnk", ".lnk", "a..b", "Tool v2..lnk", "..lnk"})
     EXPECT_TRUE(IsPlainFileName(name)) << name;
-  for (const char* name : {"", "..", "a\\b.lnk", "a/b.lnk", "C:b.lnk", "..\\b.lnk", "a..b"})
+  for (const char* name :
+       {"", ".", "..", "...", " ", ". .", "a\\b.lnk", "a/b.lnk", "C:b.lnk", "..\\b.lnk", "../b.lnk"})
     EXPECT_FALSE(IsPlainFileName(name)) << name;
+}
+
+TEST(RestoreSafeForm, OnlyWin32ServicesThatStartAsTheProgramSetsThemGoBack) {
+  os::fake::FakePlatform platform;
+  const auto service = [&](std::int32_t type, std::int32_t start) {
+    const std::string key = std::string(kServicesKey) + "Probe";
+    WriteRegNumber(Hive::LocalMachine, key, "Type", type);
+    WriteRegNumber(Hive::LocalMachine, key, "Start", start);
+    return IsServiceToRestore("Probe");
+  };
+  EXPECT_TRUE(service(0x10, 2));
+  EXPECT_TRUE(service(0x20, 3));
+  EXPECT_TRUE(service(0x110, 4));  // in a process of its own, allowed to show windows
+  for (const std::int32_t type : {0x1, 0x2, 0x4, 0x8, 0x11, 0x100, 0}) EXPECT_FALSE(service(type, 4)) << type;
+  for (const std::int32_t start : {0, 1, 5, -1}) EXPECT_FALSE(service(0x20, start)) << start;
+}
+
+// ---- what lies in a startup folder stays the user's ----
+
+struct StartupFileCase {
+  const char* name;
+  std::uint32_t attributes;
+  std::string content;
+};
+void PrintTo(const StartupFileCase& c, std::ostream* out) { *out << c.name; }
+
+class FileInTheStartupFolder : public RestoreRunTest,
+                               public ::testing::WithParamInterface<StartupFileCase> {};
+
+TEST_P(FileInTheStartupFolder, IsNeverReplacedNorChangedAndADifferentOneIsSaid) {
+  const std::string target = std::string(kStartup) + "\\Flotte.lnk";
+  Quarantine(kQuarantineStartup, "Flotte.lnk", "Verweis auf Flotte");
+  Quarantine(kQuarantineStartup, "Neu.lnk", "Verweis auf Neu");
+  platform_.files.AddFile(target, GetParam().attributes, GetParam().content);
+  UndoEverything();
+  EXPECT_EQ(platform_.files.Content(target), GetParam().content);
+  EXPECT_EQ(platform_.files.GetAttributes(os::FileApi::Wide, target), GetParam().attributes);
+  EXPECT_EQ(platform_.files.Content(std::string(kStartup) + "\\Neu.lnk"), "Verweis auf Neu");
+  if (GetParam().content == "Verweis auf Flotte")
+    EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+  else
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{
+                  "subExecuteWork: [58] Im Autostart-Ordner liegt schon eine andere Datei namens "
+                  "'Flotte.lnk'. Sie bleibt, wie sie ist; die Kopie aus der Quarantäne wird nicht "
+                  "zurückgelegt."});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restore, FileInTheStartupFolder,
+    ::testing::Values(
+        StartupFileCase{"PutBackByTheUser", os::kAttrNormal, "Verweis auf Flotte, neu angelegt"},
+        StartupFileCase{"PutBackReadOnly", os::kAttrReadOnly, "Verweis auf Flotte, neu angelegt"},
+        StartupFileCase{"ShorterThanTheCopy", os::kAttrNormal, "Verweis"},
+        StartupFileCase{"Empty", os::kAttrNormal, ""},
+        StartupFileCase{"TheSameAsTheCopy", os::kAttrReadOnly, "Verweis auf Flotte"}),
+    [](const ::testing::TestParamInfo<StartupFileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RestoreRunTest, AStartupFileThatCannotBeReadIsLeftAndSaid) {
+  const std::string target = std::string(kStartup) + "\\Flotte.lnk";
+  Quarantine(kQuarantineStartup, "Flotte.lnk", "Verweis auf Flotte");
+  platform_.files.AddFile(target, os::kAttrNormal, "Verweis auf Flotte");
+  platform_.files.inUse.insert(target);
+  UndoEverything();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_TRUE(Messages()[0].starts_with("subExecuteWork: [58] ")) << Messages()[0];
+  EXPECT_EQ(platform_.files.Content(target), "Verweis auf Flotte");
+}
+
+// ---- the order of the undo ----
+
+TEST_F(RestoreRunTest, ValuesOfOneNameComeBackInTheOrderTheyWereLogged) {
+  // The first run took "Blauwal" with the older program; the user set it anew, and the second
+  // run took that. The list shows the newer row first ("affe" before "zebra").
+  const std::string log = RunLine(kHkcuRun, "Blauwal", "C:\\Zebra\\zebra.exe", "2011-03-15") +
+                          AddOnLine("{AB12}", "Exec", "C:\\Alt\\alt.exe", "Zebra-Leiste") +
+                          AddOnLine("{AB12}", "Exec", "C:\\Neu\\neu.exe", "Affen-Leiste") +
+                          RunLine(kHkcuRun, "Blauwal", "C:\\Affe\\affe.exe", "2011-04-02");
+  for (const bool everything : {true, false}) {
+    SCOPED_TRACE(everything);
+    WriteLog(log);
+    view_.everything = false;
+    if (everything)
+      UndoEverything();
+    else
+      UndoRows({"C:\\Affe\\affe.exe", "C:\\Zebra\\zebra.exe", "Affen-Leiste", "Zebra-Leiste"});
+    const auto shownAt = [&](const std::string& key) {
+      const std::vector<std::size_t> order = view_.list.Order();
+      return std::find_if(order.begin(), order.end(),
+                          [&](std::size_t row) { return wizard_.rows()[row].key == key; }) -
+             order.begin();
+    };
+    ASSERT_LT(shownAt("C:\\Affe\\affe.exe"), shownAt("C:\\Zebra\\zebra.exe"));
+    ASSERT_LT(shownAt("Affen-Leiste"), shownAt("Zebra-Leiste"));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Value(Hive::CurrentUser, kRun, "Blauwal"), Sz("C:\\Affe\\affe.exe"));
+    EXPECT_EQ(Value(Hive::LocalMachine, std::string(kExtensions) + "{AB12}", "Exec"), Sz("C:\\Neu\\neu.exe"));
+    platform_.registry.DeleteValue(Hive::CurrentUser, kRun, "Blauwal");
+    platform_.registry.DeleteValue(Hive::LocalMachine, std::string(kExtensions) + "{AB12}", "Exec");
+    form_.Close();
+  }
+}
+
+TEST_F(RestoreRunTest, ALineThatNoLongerNamesItsRowUndoesNothingAndIsSaidOnce) {
+  Service("TrkWks", 4);
+  Service("WerSvc", 4);
+  Service("Spooler", 4);
+  os::TaskDefinition off;
+  off.settings.enabled = false;
+  off.triggers.push_back({os::kTriggerLogon, "", ""});
+  platform_.tasks.AddTask("\\", "Updater", off);
+  WriteLog(ServiceLine("TrkWks", "2", "4") + ServiceLine("WerSvc", "3", "4") + TaskLine("Spooler") +
+           TaskLine("Updater"));
+  form_.Load();
+  // Replaced while the list is shown: the services swapped, a task's line now a service's.
+  WriteLog(ServiceLine("WerSvc", "3", "4") + ServiceLine("TrkWks", "2", "4") +
+           ServiceLine("Spooler", "2", "4") + TaskLine("Updater"));
+  view_.everything = true;
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{
+                "subExecuteWork: [8030] Das Änderungsprotokoll wurde geändert, seit die Liste gelesen "
+                "wurde. Einträge, deren Zeile nicht mehr dieselbe Änderung nennt, werden nicht "
+                "rückgängig gemacht."});
+  EXPECT_EQ(StartOf("TrkWks"), 4);
+  EXPECT_EQ(StartOf("WerSvc"), 4);
+  EXPECT_EQ(StartOf("Spooler"), 4);
+  // The row whose line still names it is undone.
+  EXPECT_TRUE(platform_.tasks.tasks.at("\\Updater").definition.settings.enabled);
+}
+
+// ---- the startup folders the copy goes to ----
+
+struct FolderCase {
+  const char* name;
+  const char* quarantine;
+  std::string folder;
+  std::function<void(os::fake::FakePlatform&)> prepare = [](os::fake::FakePlatform&) {};
+};
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
+
+class StartupFolderElsewhere : public RestoreRunTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(StartupFolderElsewhere, GetsNoFileAndIsSaidOnce) {
+  platform_.files.AddFolder("C:\\Windows\\System32");
+  GetParam().prepare(platform_);
+  const bool common = std::string(GetParam().quarantine) == kQuarantineCommonStartup;
+  platform_.shell.folderPaths[common ? os::kCsidlCommonStartup : os::kCsidlStartup] = GetParam().folder;
+  Quarantine(GetParam().quarantine, "Flotte.lnk");
+  Quarantine(GetParam().quarantine, "Zweite.lnk");
+  Service("TrkWks", 4);
+  WriteLog(ServiceLine("TrkWks", "2", "4"));
+  UndoEverything();
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"subExecuteWork: [8029] Der Autostart-Ordner '" + GetParam().folder +
+                                     "' liegt nicht an seinem Platz im Benutzerprofil oder wird "
+                                     "über eine Verknüpfung erreicht. Es werden keine Dateien "
+                                     "dorthin zurückgelegt."});
+  for (const char* name : {"Flotte.lnk", "Zweite.lnk"}) {
+    EXPECT_FALSE(platform_.files.Exists("C:\\Windows\\System32\\" + std::string(name)));
+    EXPECT_FALSE(platform_.files.Exists(GetParam().folder + "\\" + name));
+  }
+  EXPECT_EQ(StartOf("TrkWks"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restore, StartupFolderElsewhere,
+    ::testing::Values(
+        FolderCase{"UserFolderInSystem32", kQuarantineStartup, "C:\\Windows\\System32"},
+        FolderCase{"AllUsersFolderInSystem32", kQuarantineCommonStartup, "C:\\Windows\\System32"},
+        FolderCase{"UserFolderBesideTheProfile", kQuarantineStartup, "C:\\Users\\Anna2\\Startup",
+                   [](os::fake::FakePlatform& p) { p.files.AddFolder("C:\\Users\\Anna2\\Startup"); }},
+        FolderCase{"UserFolderTheProfileItself", kQuarantineStartup, "C:\\Users\\Anna"},
+        FolderCase{"UserFolderUpAndOut", kQuarantineStartup, "C:\\Users\\Anna\\..\\..\\Windows\\System32"},
+        FolderCase{"UserFolderUpWithSlashes", kQuarantineStartup,
+                   "C:\\Users\\Anna\\AppData/../../../Windows"},
+        FolderCase{"UserFolderAJunction", kQuarantineStartup, "C:\\Users\\Anna\\Autostart",
+                   [](os::fake::FakePlatform& p) {
+                     p.files.AddJunction("C:\\Users\\Anna\\Autostart", "C:\\Windows\\System32");
+                   }},
+        FolderCase{
+            "UserFolderBelowAJunction", kQuarantineStartup, "C:\\Users\\Anna\\Links\\System32",
+            [](os::fake::FakePlatform& p) { p.files.AddJunction("C:\\Users\\Anna\\Links", "C:\\Windows"); }},
+        FolderCase{"AllUsersFolderBelowAJunction", kQuarantineCommonStartup,
+                   "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Startup",
+                   [](os::fake::FakePlatform& p) {
+                     p.files.AddFolder("C:\\Windows\\System32\\Start Menu\\Programs\\Startup");
+                     p.files.AddJunction("C:\\ProgramData\\Microsoft\\Windows", "C:\\Windows\\System32");
+                   }},
+        FolderCase{"UserFolderWithoutProfile", kQuarantineStartup, RestoreFixture::kStartup,
+                   [](os::fake::FakePlatform& p) { p.shell.folderPaths.erase(os::kCsidlProfile); }}),
+    [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RestoreRunTest, StartupFoldersInTheirProfilesGetTheirFilesOnWindowsXpToo) {
+  platform_.system.version = os::OsVersion{os::kPlatformNT, 5, 1, 2600, "Service Pack 3", 0x100, 1};
+  const std::string allUsers = "C:\\Dokumente und Einstellungen\\All Users";
+  const std::string user = "C:\\Dokumente und Einstellungen\\Anna\\Startmenü\\Programme\\Autostart\\";
+  platform_.shell.folderPaths[os::kCsidlProfile] = "C:\\Dokumente und Einstellungen\\Anna\\";
+  platform_.shell.folderPaths[os::kCsidlCommonAppData] = allUsers + "\\Anwendungsdaten";
+  platform_.shell.folderPaths[os::kCsidlStartup] = user;
+  platform_.shell.folderPaths[os::kCsidlCommonStartup] = allUsers + "\\Startmenü\\Programme\\Autostart";
+  platform_.files.AddFolder(user);
+  platform_.files.AddFolder(allUsers + "\\Startmenü\\Programme\\Autostart");
+  Quarantine(kQuarantineStartup, "Flotte.lnk", "Verweis auf Flotte");
+  Quarantine(kQuarantineCommonStartup, "Alle.lnk", "Verweis für alle");
+  UndoEverything();
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(platform_.files.Content(user + "Flotte.lnk"), "Verweis auf Flotte");
+  EXPECT_EQ(platform_.files.Content(allUsers + "\\Startmenü\\Programme\\Autostart\\Alle.lnk"),
+            "Verweis für alle");
+}
+
+// ---- crafted text takes work in step with its length ----
+
+TEST_F(RestoreRunTest, TheTypeOfAValueAsksForEachNameBetweenTwoPercentSignsOnce) {
+  platform_.system.environment = {{"SystemRoot", "C:\\Windows"},
+                                  {"EMPTY", ""},
+                                  {"A", "%B%"},
+                                  {"LOOP", "%LOOP%"},
+                                  {"LONG", std::string(256, 'l')}};
+  const struct {
+    std::string data;
+    std::uint32_t type;
+  } cases[] = {
+      {"%SystemRoot%\\x.exe", os::kRegExpandSz},
+      {"%systemroot%\\x.exe", os::kRegExpandSz},
+      {"%NOTSET%SystemRoot%", os::kRegExpandSz},
+      {"50% von %SystemRoot%", os::kRegExpandSz},
+      {"%A%", os::kRegExpandSz},
+      {"%NOTSET%\\x", os::kRegSz},
+      {"%EMPTY%", os::kRegSz},
+      {"%LOOP%", os::kRegSz},
+      {"a%LOOP%b", os::kRegSz},
+      {"%LONG%", os::kRegSz},
+      {"%", os::kRegSz},
+      {"%%", os::kRegSz},
+      {"50% 60%", os::kRegSz},
+      {"kein Prozent", os::kRegSz},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WriteBackType(c.data), c.type) << c.data;
+    std::string expanded = c.data;
+    ExpandEnvironmentText(expanded);
+    EXPECT_EQ(expanded == c.data ? os::kRegSz : os::kRegExpandSz, c.type) << c.data;
+  }
+  std::string crafted;
+  for (int i = 0; i < 400; ++i) crafted += "%x";
+  platform_.system.environmentLookups = 0;
+  EXPECT_EQ(WriteBackType(crafted), os::kRegSz);
+  EXPECT_LE(platform_.system.environmentLookups, 400u);
+  crafted = std::string(2000, '%') + "%SystemRoot%";
+  EXPECT_EQ(WriteBackType(crafted), os::kRegExpandSz);
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ class MainWindowTest : public ::testing::Test {
     work_.Attach(wizard_, view_, form_);
     WriteRegNumber(Hive::LocalMachine, std::string(kServicesKey) + "TrkWks", "Start", 2);
     WriteRegNumber(Hive::LocalMachine, std::string(kServicesKey) + "WerSvc", "Start", 3);
+    for (const char* service : {"TrkWks", "WerSvc"})
+      WriteRegNumber(Hive::LocalMachine, std::string(kServicesKey) + service, "Type", 0x20);
     platform_.processes.Start("C:\\Windows\\System32\\svchost.exe");
     form_.onLoad = [this] { wizard_.Load(); };
     form_.canClose = [this] { return wizard_.QueryUnload(CloseSource::Program); };

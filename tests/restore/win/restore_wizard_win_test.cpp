@@ -31,6 +31,7 @@ class WindowsRestore : public ::testing::Test {
     ResetProgramState();
     intLastLine = 0;
     gblnIsNT = true;
+    platform_.shell.folderPaths[os::kCsidlProfile] = "C:\\Users\\Anna";
     platform_.shell.folderPaths[os::kCsidlAppData] = kAppData;
     platform_.shell.folderPaths[os::kCsidlStartup] = kStartup;
     platform_.files.AddFolder(kStartup);
@@ -52,6 +53,7 @@ class WindowsRestore : public ::testing::Test {
   void Service(const std::string& name, std::int32_t start, const std::string& shown) {
     WriteRegNumber(Hive::LocalMachine, std::string(kServicesKey) + name, "Start", start);
     WriteRegString(Hive::LocalMachine, std::string(kServicesKey) + name, "DisplayName", shown);
+    WriteRegNumber(Hive::LocalMachine, std::string(kServicesKey) + name, "Type", 0x20);
   }
   std::int32_t StartOf(const std::string& name) {
     return ReadRegNumber(Hive::LocalMachine, std::string(kServicesKey) + name, "Start", -1);
