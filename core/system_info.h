@@ -3,6 +3,7 @@
 // folders, version strings of program files, and a wait that keeps windows responsive.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "os/system.h"
 
@@ -21,6 +22,9 @@ void ExpandEnvironmentText(std::string& text);
 // The current user's (common false) or all users' (common true) application-data
 // folder, always with a closing backslash.
 std::string GetSpecialFolder(bool common);
+// Where the user's own folders (documents, desktop, pictures, music, videos, downloads) are;
+// a folder the system cannot tell is missing from the list.
+std::vector<std::string> GetUserOwnFolders();
 std::string GetProgramFilesFolder();
 
 struct FileVersionInfo {
