@@ -143,7 +143,7 @@ TEST_F(MainRun, AStartWithAPendingUninstallKeepsTheStartAtTheNextLogon) {
   Run(0, 1);
   ASSERT_EQ(platform_.tasks.tasks.count("\\PC Flinkolo"), 1u);
   EXPECT_EQ(platform_.tasks.tasks.at("\\PC Flinkolo").definition.actions.at(0).arguments, "/stat");
-  EXPECT_TRUE(journal_.empty() || journal_.front() != "uninstall");  // nothing uninstalled now
+  EXPECT_EQ(journal_, (std::vector<std::string>{"main.Load", "main.Show", "main.Close"}));  // not resumed now
 }
 
 // Connecting to a scheduler whose service does not run starts the service, which can take
