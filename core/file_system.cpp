@@ -178,8 +178,8 @@ constexpr int kMaxFolderDepth = 256;
 // Deletes everything below the folder (path with its closing backslash), subfolders up to
 // kMaxFolderDepth levels down; true when everything in it went. An error ends the walk of
 // this folder; the walk of its parent goes on.
-bool DeleteFolderContent(const std::string& path, const std::function<void(const std::string& file)>& beforeFile,
-                         int depth) {
+bool DeleteFolderContent(const std::string& path,
+                         const std::function<void(const std::string& file)>& beforeFile, int depth) {
   try {
     YieldToWindowsIfDue();
     FindData entry;

@@ -53,7 +53,8 @@ bool DeleteFolderTree(const std::string& folder,
                       const std::function<void(const std::string& file)>& beforeFile);
 // The same walk below the folder, which itself stays, also when it became empty; true when
 // everything in it went. A folder that is a junction or link is left alone.
-bool EmptyFolderTree(const std::string& folder, const std::function<void(const std::string& file)>& beforeFile);
+bool EmptyFolderTree(const std::string& folder,
+                     const std::function<void(const std::string& file)>& beforeFile);
 
 // Shows text in the label, cut from the left behind ".." when it is too wide.
 void FitLabelCaption(os::Label& label, const std::string& text);

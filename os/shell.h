@@ -13,8 +13,9 @@ inline constexpr int kCsidlCommonAppData = 0x23;
 
 // The folders of the user's own files.
 enum class UserFolder { Documents, Desktop, Pictures, Music, Videos, Downloads };
-inline constexpr UserFolder kUserFolders[] = {UserFolder::Documents, UserFolder::Desktop, UserFolder::Pictures,
-                                              UserFolder::Music,     UserFolder::Videos,  UserFolder::Downloads};
+inline constexpr UserFolder kUserFolders[] = {UserFolder::Documents, UserFolder::Desktop,
+                                              UserFolder::Pictures,  UserFolder::Music,
+                                              UserFolder::Videos,    UserFolder::Downloads};
 
 // What a shortcut file (.lnk) points to.
 struct Shortcut {

@@ -58,11 +58,12 @@ std::optional<std::string> WinShell::UserFolderPath(UserFolder folder) {
       using KnownFolderPathFn = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
       HMODULE shell32 = GetModuleHandleW(L"shell32.dll");
       if (!shell32) return std::nullopt;
-      const auto knownFolderPath =
-          reinterpret_cast<KnownFolderPathFn>(reinterpret_cast<void*>(GetProcAddress(shell32, "SHGetKnownFolderPath")));
+      const auto knownFolderPath = reinterpret_cast<KnownFolderPathFn>(
+          reinterpret_cast<void*>(GetProcAddress(shell32, "SHGetKnownFolderPath")));
       if (!knownFolderPath) return std::nullopt;
       // FOLDERID_Downloads
-      static const GUID kDownloads = {0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}};
+      static const GUID kDownloads = {
+          0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}};
       PWSTR path = nullptr;
       const HRESULT result = knownFolderPath(kDownloads, 0, nullptr, &path);
       std::optional<std::string> found;

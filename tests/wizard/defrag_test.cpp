@@ -321,17 +321,28 @@ TEST_F(DefragTest, LaterRefusesAPastTimeAndTellsAFailedSchedulingKeepingTheEarli
     std::string message;
     std::uint32_t style;
   } cases[] = {
-      {"a minute ago", {{2011, 3, 15}, 14, 36, 0}, false, kDefragTimePassed, os::kMbOk | os::kMbIconInformation},
-      {"yesterday, later in the day", {{2011, 3, 14}, 20, 0, 0}, false, kDefragTimePassed,
+      {"a minute ago",
+       {{2011, 3, 15}, 14, 36, 0},
+       false,
+       kDefragTimePassed,
        os::kMbOk | os::kMbIconInformation},
-      {"the scheduler refuses", {{2011, 3, 15}, 15, 37, 0}, true,
-       "Die Defragmentierung konnte nicht geplant werden!\r\n\r\nFehler 0x80070005", os::kMbOk | os::kMbIconStop},
+      {"yesterday, later in the day",
+       {{2011, 3, 14}, 20, 0, 0},
+       false,
+       kDefragTimePassed,
+       os::kMbOk | os::kMbIconInformation},
+      {"the scheduler refuses",
+       {{2011, 3, 15}, 15, 37, 0},
+       true,
+       "Die Defragmentierung konnte nicht geplant werden!\r\n\r\nFehler 0x80070005",
+       os::kMbOk | os::kMbIconStop},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     platform_.ui.shown.clear();
     platform_.tasks.failRegistration.clear();
-    if (c.registrationFails) platform_.tasks.failRegistration["\\Defrag.Exe"] = static_cast<os::TaskResult>(0x80070005u);
+    if (c.registrationFails)
+      platform_.tasks.failRegistration["\\Defrag.Exe"] = static_cast<os::TaskResult>(0x80070005u);
     NextOnPage140(DefragChoice::Later, c.picked);
     ASSERT_EQ(platform_.ui.shown.size(), 1u);
     EXPECT_EQ(platform_.ui.shown[0].text, c.message);

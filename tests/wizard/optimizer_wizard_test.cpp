@@ -257,7 +257,9 @@ TEST_F(WizardTest, PageDefragProposesATimeWhenShownAndStaysWhenSchedulingFails) 
   work_.defrag = DefragChoice::Later;
   work_.defragScheduled = false;
   EXPECT_EQ(ClickThrough(), (std::vector<int>{10, 20, 120, 130, 132, 140}));
-  const auto count = [&](const char* call) { return std::count(work_.calls.begin(), work_.calls.end(), call); };
+  const auto count = [&](const char* call) {
+    return std::count(work_.calls.begin(), work_.calls.end(), call);
+  };
   EXPECT_EQ(count("ProposeDefragTime"), 1);
   EXPECT_EQ(count("CreateDefragTask"), 1);
   EXPECT_EQ(view_.shown.back(), kPageDefrag);

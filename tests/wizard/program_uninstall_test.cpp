@@ -78,8 +78,8 @@ class ProgramUninstallTest : public ::testing::Test {
   std::string StartAtLogon() {
     const auto task = platform_.tasks.tasks.find("\\PC Flinkolo");
     if (task != platform_.tasks.tasks.end()) return task->second.definition.actions.at(0).arguments;
-    return ReadRegString(Hive::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "PC Flinkolo",
-                         "<none>");
+    return ReadRegString(Hive::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+                         "PC Flinkolo", "<none>");
   }
   struct Killed {};  // the program ends right there
 
@@ -272,7 +272,8 @@ TEST_F(ProgramUninstallTest, ProgramsWhoseUninstallerCannotStartAreNamedOnceAfte
   wizard_.cmdNext_Click();
 
   EXPECT_EQ(platform_.processes.startedShown,
-            (std::vector<std::string>{"C:\\Alpha\\uninst.exe /S", "C:\\Beta\\uninst.exe", "C:\\Gamma\\uninst.exe"}));
+            (std::vector<std::string>{"C:\\Alpha\\uninst.exe /S", "C:\\Beta\\uninst.exe",
+                                      "C:\\Gamma\\uninst.exe"}));
   ASSERT_EQ(platform_.ui.shown.size(), 1u);
   EXPECT_EQ(platform_.ui.shown[0].text,
             "Folgende Programme wurden nicht deinstalliert, weil ihr Deinstallationsprogramm nicht gestartet "
