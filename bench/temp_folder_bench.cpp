@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
   ReportProgress("Temporäre Ordner leeren", 0, "", "", false);
   ReportProgress("", 1, "Temporäre Datei entfernen:", "", false);
   auto start = std::chrono::steady_clock::now();
-  const bool removed = EmptyTempFolder("C:\\walked");
+  const bool removed = EmptyTempFolder("C:\\walked");  // everything in it went
   const double walk = Seconds(start);
   start = std::chrono::steady_clock::now();
   const int rm = std::system(("rm -rf '" + root + "/removed'").c_str());
@@ -161,6 +161,6 @@ int main(int argc, char** argv) {
   std::printf("%d files each, natively\n", kFolders * kFilesPerFolder);
   std::printf("rm -rf                                     %7.2f s\n", rmTime);
   std::printf("EmptyTempFolder with its progress page     %7.2f s   %.2f x the time of rm -rf%s%s\n", walk,
-              walk / rmTime, removed ? "" : "   (the folder stayed)", rm == 0 ? "" : "   (rm failed)");
+              walk / rmTime, removed ? "" : "   (something stayed)", rm == 0 ? "" : "   (rm failed)");
   return removed && rm == 0 ? 0 : 1;
 }

@@ -21,6 +21,17 @@ CivilDate DateOfLocalSeconds(std::int64_t localSeconds) {
   return {year, month, day};
 }
 
+std::int64_t LocalSecondsOfDate(const CivilDate& date) {
+  // Civil date to days (H. Hinnant's algorithm), the inverse of the one above.
+  const std::int64_t year = date.year - (date.month <= 2 ? 1 : 0);
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int64_t yearOfEra = year - era * 400;
+  const std::int64_t dayOfYear =
+      (153 * (date.month > 2 ? date.month - 3 : date.month + 9) + 2) / 5 + date.day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return (era * 146097 + dayOfEra - 719468) * 86400;
+}
+
 std::string FormatIsoDate(const CivilDate& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year % 10000, date.month, date.day);

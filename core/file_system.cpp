@@ -177,18 +177,19 @@ void YieldToWindowsIfDue() {
   }
 }
 
-bool DeleteFolderTree(const std::string& folder) { return DeleteFolderTree(folder, nullptr); }
+namespace {
 
-bool DeleteFolderTree(const std::string& folder,
-                      const std::function<void(const std::string& file)>& beforeFile) {
+// Deeper folders are left as they are: a tree thousands of levels deep, which a program can
+// make through long paths, must not use up the stack of the walk.
+constexpr int kMaxFolderDepth = 256;
+
+// Deletes everything below the folder (path with its closing backslash), subfolders up to
+// kMaxFolderDepth levels down; true when everything in it went. An error ends the walk of
+// this folder; the walk of its parent goes on.
+bool DeleteFolderContent(const std::string& path,
+                         const std::function<void(const std::string& file)>& beforeFile, int depth) {
   try {
-    const std::string path = AddBackslash(folder);
     YieldToWindowsIfDue();
-    // A junction or link given itself is removed like one met inside the tree: its target is not ours.
-    std::string link = path;
-    if (!link.ends_with(":\\")) link.pop_back();
-    const std::int64_t attributes = GetFileAttr(link);
-    if (attributes != -1 && (attributes & os::kAttrReparsePoint)) return RemoveFolder(path);
     FindData entry;
     SearchHandle search = FindFirstEntry(path + "*.*", entry);
     // The search ends with the walk, also when an error ends the walk early.
@@ -198,29 +199,68 @@ bool DeleteFolderTree(const std::string& folder,
         if (search != os::kNoSearch) Fs().CloseFind(search);
       }
     } closer{search};
-    if (search != os::kNoSearch) {
-      bool more = true;
-      while (more) {
-        const std::string name = TrimAtNull(entry.name);
-        if (entry.attributes & os::kAttrDirectory) {
-          if (name != "." && name != "..") {
-            // A junction or link is removed, never followed: what it points to is not ours.
-            if (!(entry.attributes & os::kAttrReparsePoint)) DeleteFolderTree(path + name, beforeFile);
-            RemoveFolder(path + name);
-          }
-        } else {
-          if (beforeFile) beforeFile(path + name);
-          // RemoveFile with force, on the attributes the search already gave: one call less per file.
-          if (entry.attributes & os::kAttrReadOnly) SetFileAttr(path + name, os::kAttrNormal);
-          Fs().DeleteFileAt(Api(), Native(path + name));
+    if (search == os::kNoSearch) return false;
+    bool everything = true;
+    bool more = true;
+    while (more) {
+      const std::string name = TrimAtNull(entry.name);
+      if (entry.attributes & os::kAttrDirectory) {
+        if (name != "." && name != "..") {
+          // A junction or link is removed, never followed: what it points to is not ours.
+          if (!(entry.attributes & os::kAttrReparsePoint) && depth < kMaxFolderDepth)
+            DeleteFolderContent(AddBackslash(path + name), beforeFile, depth + 1);
+          everything = RemoveFolder(path + name) && everything;
         }
-        YieldToWindowsIfDue();
-        more = FindNextEntry(search, entry);
+      } else {
+        if (beforeFile) beforeFile(path + name);
+        // RemoveFile with force, on the attributes the search already gave: one call less per file.
+        if (entry.attributes & os::kAttrReadOnly) SetFileAttr(path + name, os::kAttrNormal);
+        everything = Fs().DeleteFileAt(Api(), Native(path + name)) && everything;
       }
-      Fs().CloseFind(search);
-      search = os::kNoSearch;
+      YieldToWindowsIfDue();
+      more = FindNextEntry(search, entry);
     }
+    Fs().CloseFind(search);
+    search = os::kNoSearch;
+    return everything;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool IsLink(const std::string& path) {
+  std::string link = path;
+  if (!link.ends_with(":\\")) link.pop_back();
+  const std::int64_t attributes = GetFileAttr(link);
+  return attributes != -1 && (attributes & os::kAttrReparsePoint);
+}
+
+}  // namespace
+
+bool DeleteFolderTree(const std::string& folder) { return DeleteFolderTree(folder, nullptr); }
+
+bool DeleteFolderTree(const std::string& folder,
+                      const std::function<void(const std::string& file)>& beforeFile) {
+  try {
+    const std::string path = AddBackslash(folder);
+    // A junction or link given itself is removed like one met inside the tree: its target is not ours.
+    if (IsLink(path)) {
+      YieldToWindowsIfDue();
+      return RemoveFolder(path);
+    }
+    DeleteFolderContent(path, beforeFile, 1);
     return RemoveFolder(path);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool EmptyFolderTree(const std::string& folder,
+                     const std::function<void(const std::string& file)>& beforeFile) {
+  try {
+    const std::string path = AddBackslash(folder);
+    if (IsLink(path)) return false;
+    return DeleteFolderContent(path, beforeFile, 1);
   } catch (const std::exception&) {
     return false;
   }

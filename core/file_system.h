@@ -50,10 +50,16 @@ bool RemoveFolder(const std::string& folder);
 // Creates every missing folder of the path; throws ProgramError 8027 when one cannot be made.
 void MakeFolderTree(const std::string& folder);
 inline constexpr std::int32_t kErrorFolderNotCreated = 8027;
+// Deletes the folder and everything below it, subfolders down to a few hundred levels (deeper
+// ones stay); true when the folder itself was removed.
 bool DeleteFolderTree(const std::string& folder);
 // The same walk, telling beforeFile the full path of every file before it is deleted.
 bool DeleteFolderTree(const std::string& folder,
                       const std::function<void(const std::string& file)>& beforeFile);
+// The same walk below the folder, which itself stays, also when it became empty; true when
+// everything in it went. A folder that is a junction or link is left alone.
+bool EmptyFolderTree(const std::string& folder,
+                     const std::function<void(const std::string& file)>& beforeFile);
 
 // Shows text in the label, cut from the left behind ".." when it is too wide.
 void FitLabelCaption(os::Label& label, const std::string& text);

@@ -16,6 +16,7 @@ namespace flinkolo {
 namespace {
 
 constexpr float kVista = 6.0f;
+constexpr const char* kRunOnceKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 void WaitWhileVisible(os::Form& form, std::uint32_t sleepMs) {
   auto& clock = *os::Current().clock;
@@ -64,7 +65,13 @@ void Main(ProgramWindows& windows) {
 
   os::Form& main = windows.MainWindow();
   gfrmMain = &main;
-  switch (RunModeOf(os::Current().system->CommandLineArguments())) {
+  const RunMode mode = RunModeOf(os::Current().system->CommandLineArguments());
+  // An uninstall batch that ended with the program (killed, or a crash) keeps its start at the
+  // next logon, which the clean-up has just taken away; the statistics run goes on with the
+  // batch now, and the batch registers that start itself.
+  if (mode != RunMode::Statistics && !settings::ReadText(settings::kDeinstallPrograms, "").empty())
+    StartAgainAtLogon("/stat");
+  switch (mode) {
     case RunMode::Statistics:
       RunStatistics(windows);
       break;
@@ -135,8 +142,21 @@ void StartAgainAtLogon(const std::string& arguments) {
   }
   std::string command = AddBackslash(ProgramFolder()) + ProgramFileTitle() + ".exe " + arguments;
   command.erase(command.find_last_not_of(' ') + 1);
-  WriteRegString(Hive::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", kDefaultProductTitle,
-                 command);
+  WriteRegString(Hive::CurrentUser, kRunOnceKey, kDefaultProductTitle, command);
+}
+
+bool IsStartAgainAtLogonRegistered() {
+  if (GetWindowsVersionNumber() >= kVista)
+    return os::Current().tasks->FindTask("\\", FormatText("%Productname%")) == os::kTaskOk;
+  return os::Current().registry->QueryValue(Hive::CurrentUser, kRunOnceKey, kDefaultProductTitle).has_value();
+}
+
+void RemoveStartAgainAtLogon() {
+  if (GetWindowsVersionNumber() >= kVista) {
+    DeleteStartTask();
+    return;
+  }
+  os::Current().registry->DeleteValue(Hive::CurrentUser, kRunOnceKey, kDefaultProductTitle);
 }
 
 }  // namespace flinkolo

@@ -30,6 +30,11 @@ void CleanUpAtStart();
 void ShowChildForm(os::Form& form);
 void FadeOutForm(os::Form& form, int cancel);
 void StartAgainAtLogon(const std::string& arguments);
+// Whether a start at the next logon is registered: the logon task, or before Windows 6.0 the
+// RunOnce value.
+bool IsStartAgainAtLogonRegistered();
+// Takes the start at the next logon back; every failure is ignored.
+void RemoveStartAgainAtLogon();
 
 // The folder of the running program, without a closing backslash.
 std::string ProgramFolder();

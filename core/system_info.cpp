@@ -178,6 +178,15 @@ std::string GetSpecialFolder(bool common) {
   return path;
 }
 
+std::vector<std::string> GetUserOwnFolders() {
+  std::vector<std::string> folders;
+  for (os::UserFolder folder : os::kUserFolders) {
+    const auto path = os::Current().shell->UserFolderPath(folder);
+    if (path && !TrimAtNull(*path).empty()) folders.push_back(TrimAtNull(*path));
+  }
+  return folders;
+}
+
 std::string GetProgramFilesFolder() {
   std::string folder = "%programfiles%";
   ExpandEnvironmentText(folder);

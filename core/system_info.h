@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "os/system.h"
 
@@ -25,6 +26,9 @@ bool ReferencesEnvironmentVariable(std::string_view text);
 // The current user's (common false) or all users' (common true) application-data
 // folder, always with a closing backslash.
 std::string GetSpecialFolder(bool common);
+// Where the user's own folders (documents, desktop, pictures, music, videos, downloads) are;
+// a folder the system cannot tell is missing from the list.
+std::vector<std::string> GetUserOwnFolders();
 std::string GetProgramFilesFolder();
 
 struct FileVersionInfo {

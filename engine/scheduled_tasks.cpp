@@ -136,12 +136,11 @@ os::TaskDefinition DefragTaskDefinition(const std::string& startBoundary) {
   return task;
 }
 
-void CreateDefragTask(const std::string& startBoundary) {
-  os::TaskScheduler& tasks = Scheduler();
-  if (tasks.FindTask(kRootFolder, kOwnDefragTaskName) == os::kTaskOk)
-    tasks.DeleteTask(kRootFolder, kOwnDefragTaskName);
-  tasks.RegisterTask(kRootFolder, kOwnDefragTaskName, DefragTaskDefinition(startBoundary),
-                     os::kTaskCreateOrUpdate, os::kLogonNone);
+os::TaskResult CreateDefragTask(const std::string& startBoundary) {
+  // Create-or-update replaces the earlier task in one step, and only once the new one is
+  // accepted: deleting it first would lose it whenever the new one cannot be registered.
+  return Scheduler().RegisterTask(kRootFolder, kOwnDefragTaskName, DefragTaskDefinition(startBoundary),
+                                  os::kTaskCreateOrUpdate, os::kLogonNone);
 }
 
 std::string GetTaskUserId() {

@@ -32,9 +32,10 @@ void DisableLogonTasks();
 std::string DefragStartBoundary(const CivilDate& date, int hour, int minute, int second);
 // The one-time defragmentation task that starts at the start boundary.
 os::TaskDefinition DefragTaskDefinition(const std::string& startBoundary);
-// Replaces the task "Defrag.Exe" of an earlier choice by one that starts at the start
-// boundary. Every failure is ignored.
-void CreateDefragTask(const std::string& startBoundary);
+// Registers the task "Defrag.Exe" that starts at the start boundary, in place of the one of an
+// earlier choice; when the registration fails, that earlier task stays as it was. The
+// scheduler's result reaches the caller.
+[[nodiscard]] os::TaskResult CreateDefragTask(const std::string& startBoundary);
 
 // "Computer\User", the account the program's logon task waits for.
 std::string GetTaskUserId();

@@ -58,21 +58,21 @@ std::vector<std::string> ProfileFolders() {
 }  // namespace
 
 bool IsTempFolderToEmpty(const std::string& folder, const std::string& windowsFolder,
-                         const std::vector<std::string>& profileFolders) {
+                         const std::vector<std::string>& keptFolders) {
   const std::vector<std::string> pieces = FolderPieces(folder);
   if (pieces.size() < 2) return false;  // nothing, a relative path, or a root
   if (pieces == FolderPieces(windowsFolder)) return false;
-  return std::none_of(profileFolders.begin(), profileFolders.end(), [&](const std::string& profile) {
-    const std::vector<std::string> profilePieces = FolderPieces(profile);
-    return profilePieces.size() >= pieces.size() &&
-           std::equal(pieces.begin(), pieces.end(), profilePieces.begin());
+  return std::none_of(keptFolders.begin(), keptFolders.end(), [&](const std::string& kept) {
+    const std::vector<std::string> keptPieces = FolderPieces(kept);
+    return keptPieces.size() >= pieces.size() && std::equal(pieces.begin(), pieces.end(), keptPieces.begin());
   });
 }
 
 bool EmptyTempFolder(const std::string& folder) {
   const std::string lineText = FormatText("Temporäre Datei entfernen:");
-  return DeleteFolderTree(folder,
-                          [&](const std::string& file) { ReportProgress("", 1, lineText, file, false); });
+  // The folder itself stays: other programs create their files in it without making it first.
+  return EmptyFolderTree(folder,
+                         [&](const std::string& file) { ReportProgress("", 1, lineText, file, false); });
 }
 
 void EmptyTempFolders() {
@@ -80,12 +80,15 @@ void EmptyTempFolders() {
   // An odd environment must never make the step empty a disk, Windows or a user's documents.
   std::string windowsFolder = "%windir%";
   ExpandEnvironmentText(windowsFolder);
-  const std::vector<std::string> profiles = ProfileFolders();
+  // Nor the user's own files, when a temporary folder is, or holds, one of the user's folders.
+  std::vector<std::string> kept = ProfileFolders();
+  for (std::string& folder : GetUserOwnFolders()) kept.push_back(std::move(folder));
   std::string userTemp = "%temp%";
   ExpandEnvironmentText(userTemp);
-  if (IsTempFolderToEmpty(userTemp, windowsFolder, profiles)) EmptyTempFolder(userTemp);
+  if (IsTempFolderToEmpty(userTemp, windowsFolder, kept)) EmptyTempFolder(userTemp);
   const std::string windowsTemp = windowsFolder + "\\Temp";
-  if (FolderExists(windowsTemp)) EmptyTempFolder(windowsTemp);
+  if (FolderExists(windowsTemp) && IsTempFolderToEmpty(windowsTemp, windowsFolder, kept))
+    EmptyTempFolder(windowsTemp);
 }
 
 }  // namespace flinkolo

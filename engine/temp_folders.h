@@ -7,14 +7,15 @@
 namespace flinkolo {
 
 void EmptyTempFolders();
-// Deletes everything in the folder, reporting each file, and then the folder itself when it
-// became empty; true when the folder itself was removed.
+// Deletes everything in the folder, reporting each file; the folder itself stays. True when
+// everything in it went.
 bool EmptyTempFolder(const std::string& folder);
 
 // Whether a folder that the environment names as a temporary folder may be emptied: a folder
-// below a drive's or share's root, neither the Windows folder itself nor a user's profile
-// folder nor one that holds a profile folder.
+// below a drive's or share's root, neither the Windows folder itself nor one of the kept
+// folders (the users' profiles, the user's own documents, pictures and the like) nor one that
+// holds a kept folder.
 bool IsTempFolderToEmpty(const std::string& folder, const std::string& windowsFolder,
-                         const std::vector<std::string>& profileFolders);
+                         const std::vector<std::string>& keptFolders);
 
 }  // namespace flinkolo

@@ -12,6 +12,12 @@ inline constexpr int kCsidlAltStartup = 0x1D;
 inline constexpr int kCsidlCommonAppData = 0x23;
 inline constexpr int kCsidlProfile = 0x28;
 
+// The folders of the user's own files.
+enum class UserFolder { Documents, Desktop, Pictures, Music, Videos, Downloads };
+inline constexpr UserFolder kUserFolders[] = {UserFolder::Documents, UserFolder::Desktop,
+                                              UserFolder::Pictures,  UserFolder::Music,
+                                              UserFolder::Videos,    UserFolder::Downloads};
+
 // What a shortcut file (.lnk) points to.
 struct Shortcut {
   std::string targetPath;
@@ -26,6 +32,9 @@ class Shell {
   virtual std::optional<std::string> FolderPath(int csidl) = 0;
   // SHGetSpecialFolderPath without creating the folder; empty when it fails.
   virtual std::optional<std::string> SpecialFolderPath(int csidl) = 0;
+  // Where one of the user's own folders is now (read with the wide functions); empty when the
+  // system does not know that folder or cannot tell.
+  virtual std::optional<std::string> UserFolderPath(UserFolder folder) = 0;
   // The target (environment references expanded) and working folder of a shortcut file; empty
   // when the file cannot be read as a shortcut. A shortcut to something that is no file has an
   // empty target.

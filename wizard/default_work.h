@@ -13,7 +13,7 @@ class DefaultWizardWork : public WizardWork {
   void subGetTheProgramsBack() override {}
   void subUninstallPrograms(bool) override {}
   void subDefrag() override {}
-  void CreateDefragTask() override {}
+  bool CreateDefragTask() override { return true; }
   DefragChoice SelectedDefragChoice() override { return DefragChoice::NotNow; }
   void ArrangePageControls(int) override {}
   void RestartWindows() override;

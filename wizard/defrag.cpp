@@ -1,5 +1,7 @@
 #include "wizard/defrag.h"
 
+#include <cstdio>
+
 #include "core/program_state.h"
 #include "core/system_info.h"
 #include "core/texts.h"
@@ -85,9 +87,21 @@ void RunDefragmenter(OptimizerWizard& wizard, DefragView& view, os::Form& window
   platform.system->ExitProcess(0);
 }
 
-void ScheduleDefragmentation(DefragView& view) {
+bool ScheduleDefragmentation(DefragView& view) {
   const PickedTime start = view.Pickers();
-  CreateDefragTask(DefragStartBoundary(start.date, start.hour, start.minute, start.second));
+  const std::int64_t startSeconds =
+      LocalSecondsOfDate(start.date) + start.hour * 3600 + start.minute * 60 + start.second;
+  if (startSeconds < os::Current().clock->LocalSeconds()) {
+    ShowMessage(kDefragTimePassed, os::kMbOk | os::kMbIconInformation);
+    return false;
+  }
+  const os::TaskResult result =
+      CreateDefragTask(DefragStartBoundary(start.date, start.hour, start.minute, start.second));
+  if (result >= 0) return true;
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
+  ShowMessage(kDefragNotScheduled, os::kMbOk | os::kMbIconStop, {code});
+  return false;
 }
 
 }  // namespace flinkolo

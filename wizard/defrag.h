@@ -60,7 +60,15 @@ void ArrangeDefragPage(DefragView& view);
 // the user cancels it; then switches the computer off when the user asked for it, which
 // closes the wizard and ends the program.
 void RunDefragmenter(OptimizerWizard& wizard, DefragView& view, os::Form& window);
-// Hands the defragmentation to the task scheduler, to start at the picked date and time.
-void ScheduleDefragmentation(DefragView& view);
+// Hands the defragmentation to the task scheduler, to start at the picked date and time; a
+// time that has passed is refused. False, after telling the user, when it was refused or the
+// scheduler did not take it; a defragmentation scheduled earlier then stays as it was.
+bool ScheduleDefragmentation(DefragView& view);
+
+inline constexpr const char* kDefragTimePassed =
+    "Der gewählte Zeitpunkt liegt in der Vergangenheit. Bitte wählen Sie einen späteren Zeitpunkt für die "
+    "Defragmentierung.";
+inline constexpr const char* kDefragNotScheduled =
+    "Die Defragmentierung konnte nicht geplant werden![newline][newline]Fehler %1";
 
 }  // namespace flinkolo

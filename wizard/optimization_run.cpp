@@ -217,8 +217,10 @@ void OptimizationWork::subDefrag() {
   if (defragView_) RunDefragmenter(*wizard_, *defragView_, *window_);
 }
 
-void OptimizationWork::CreateDefragTask() {
-  if (defragView_) ScheduleDefragmentation(*defragView_);
+bool OptimizationWork::CreateDefragTask() { return !defragView_ || ScheduleDefragmentation(*defragView_); }
+
+void OptimizationWork::ProposeDefragTime() {
+  if (defragView_) PresetDefragPickers(*defragView_);
 }
 
 DefragChoice OptimizationWork::SelectedDefragChoice() {

@@ -60,7 +60,8 @@ class OptimizationWork : public DefaultWizardWork {
   void subExecuteWork();
   void ArrangePageControls(int page) override;
   void subDefrag() override;
-  void CreateDefragTask() override;
+  bool CreateDefragTask() override;
+  void ProposeDefragTime() override;
   DefragChoice SelectedDefragChoice() override;
   void subSaveGreenList() override;
   void subGetTheProgramsBack() override;

@@ -94,7 +94,12 @@ bool OptimizerWizard::fctIsStepAllowed() {
   }
 }
 
-void OptimizerWizard::SubShowStep() { view_.ShowPage(miAktStep); }
+void OptimizerWizard::SubShowStep() {
+  // A time proposed when the wizard loaded may have passed by the time the user gets here.
+  if (miAktStep == kPageDefrag && shownPage_ != kPageDefrag) work_.ProposeDefragTime();
+  shownPage_ = miAktStep;
+  view_.ShowPage(miAktStep);
+}
 
 void OptimizerWizard::subArrangeStep() {
   static const std::string kWeiter = ">> Weiter...";
@@ -188,8 +193,7 @@ void OptimizerWizard::NextAction() {
           miAktStep = kPageFinished;
           break;
         case DefragChoice::Later:
-          miAktStep = kPageFinished;
-          work_.CreateDefragTask();
+          if (work_.CreateDefragTask()) miAktStep = kPageFinished;
           break;
       }
       break;

@@ -86,7 +86,11 @@ class WizardWork {
   virtual void subGetTheProgramsBack() = 0;
   virtual void subUninstallPrograms(bool fromRegistry) = 0;
   virtual void subDefrag() = 0;
-  virtual void CreateDefragTask() = 0;
+  // "Später defragmentieren": schedules the defragmentation at the picked time; false when it
+  // was refused or failed (the user has been told), and page 140 stays.
+  virtual bool CreateDefragTask() = 0;
+  // Page 140 comes to be shown: the pickers propose a time afresh.
+  virtual void ProposeDefragTime() {}
   virtual DefragChoice SelectedDefragChoice() = 0;
   // The page's own controls (function buttons of 120, list of 130, options of 140).
   virtual void ArrangePageControls(int page) = 0;
@@ -139,6 +143,7 @@ class OptimizerWizard {
   WizardView& view_;
   WizardWork& work_;
   os::Form& window_;
+  int shownPage_ = 0;  // the page SubShowStep showed last
   // The captions and states of the design, which every loading of the window starts from.
   static constexpr std::array<const char*, 3> kDesignCaptions{"Schliessen", "<< Zurück", ">> Weiter"};
   std::array<ButtonState, 3> buttons_{

@@ -32,15 +32,17 @@ void DeleteRecord() { DeleteRegValue(settings::kHive, settings::kKey, settings::
 
 }  // namespace
 
-void ShellAndWait(const std::string& commandLine, const std::string& /*text*/) {
+bool ShellAndWait(const std::string& commandLine, const std::string& /*text*/) {
   os::Platform& platform = os::Current();
   const std::uint32_t pid = platform.processes->StartShown(commandLine);
+  if (pid == 0) return false;
   // The close request reaches the wizard while the events run and may set gblnCancel; an
   // uninstaller that hands its work to a process of its own is waited for through that one.
   while (IsProcessOrChildRunning(pid) && !gblnCancel) {
     platform.clock->Sleep(kWaitMs);
     platform.clock->DoEvents();
   }
+  return true;
 }
 
 std::string RecordedKey(const std::string& key) { return "\t" + key + "\t"; }
@@ -92,8 +94,15 @@ void ProgramUninstall::subUninstallPrograms(bool p_blnFromRegistry, OptimizerWiz
       DeleteRecord();
       return;
     }
-    settings::WriteText(settings::kDeinstallPrograms, record);
   }
+
+  // The batch owns its start at the next logon: registered before the record is written and
+  // the first uninstaller runs, so that a batch cut short by a crash or a forced restart goes
+  // on then; taken back at the end unless it was there before or the wizard's unload will
+  // want it for the statistics anyway.
+  const bool startWasRegistered = IsStartAgainAtLogonRegistered();
+  StartAgainAtLogon("/stat");
+  if (!p_blnFromRegistry) settings::WriteText(settings::kDeinstallPrograms, record);
 
   wizard.miAktStep = kPageProgress;
   wizard.SubShowStep();
@@ -101,20 +110,28 @@ void ProgramUninstall::subUninstallPrograms(bool p_blnFromRegistry, OptimizerWiz
   ReportProgress(FormatText("Programme deinstallieren"), 0, "", "", false);
   wizard.mblnWorkInProgress = true;
   gblnUninstallRunning = true;
+  std::vector<std::string> notStarted;  // the programs' names, in the batch's order
   for (std::size_t row : list.Order()) {
     if (gblnCancel) break;
     if (row >= items_.size() || !list.IsChecked(row)) continue;
     const std::string& key = items_[row].key;
     ReportProgress("", 1, FormatText("Programm:"), items_[row].name, false);
     const auto program = InstalledPrograms().Item(key);
-    if (program && program->IsInstalled()) ShellAndWait(program->UninstallString, "");
+    if (program && program->IsInstalled() && !ShellAndWait(program->UninstallString, ""))
+      notStarted.push_back(items_[row].name);
     record = WithoutRecordedKey(record, key);
     settings::WriteText(settings::kDeinstallPrograms, record);
   }
   DeleteRecord();
+  if (!startWasRegistered && !wizard.mblnChangesMade) RemoveStartAgainAtLogon();
   gblnUninstallRunning = false;
   wizard.mblnWorkInProgress = false;
   view_.SetBusyPointer(false);
+  if (!notStarted.empty()) {
+    std::string names;
+    for (const std::string& name : notStarted) names += (names.empty() ? "" : "\r\n") + name;
+    ShowMessage(kNotUninstalledMessage, os::kMbOk | os::kMbIconStop, {names});
+  }
 }
 
 void ProgramUninstall::HeaderClicked(int column) {

@@ -24,9 +24,14 @@ class UninstallView {
 };
 
 // Starts the command line with a normal window and waits until its process and the processes
-// it started have ended, or gblnCancel is set; the process is never stopped. Returns at once
-// when it cannot be started.
-void ShellAndWait(const std::string& commandLine, const std::string& text);
+// it started have ended, or gblnCancel is set; the process is never stopped. Returns false at
+// once when it cannot be started.
+bool ShellAndWait(const std::string& commandLine, const std::string& text);
+
+// Told after a batch in which uninstallers could not be started; %1 lists their programs.
+inline constexpr const char* kNotUninstalledMessage =
+    "Folgende Programme wurden nicht deinstalliert, weil ihr Deinstallationsprogramm nicht gestartet werden "
+    "konnte:[newline][newline]%1";
 
 // How a program's key stands in DeinstallPrograms.
 std::string RecordedKey(const std::string& key);
@@ -44,7 +49,10 @@ class ProgramUninstall {
   // uninstaller, not an update of another, with a name or a provider, and not this program.
   void subLoadUninstallList();
   // Runs the uninstallers of the ticked programs (or, from the registry, of those that
-  // DeinstallPrograms names) on the wizard's progress page.
+  // DeinstallPrograms names) on the wizard's progress page. From before the first uninstaller
+  // until the record is deleted, the program is registered to start with "/stat" at the next
+  // logon, so that a batch cut short goes on; programs whose uninstaller could not be started
+  // are named in one message at the end.
   void subUninstallPrograms(bool p_blnFromRegistry, OptimizerWizard& wizard);
 
   // A click on a column header sorts by that column, or reverses the order of the sort column.

@@ -426,6 +426,11 @@ std::optional<std::string> FakeShell::SpecialFolderPath(int csidl) {
   return f == specialFolderPaths.end() ? std::nullopt : std::optional(f->second);
 }
 
+std::optional<std::string> FakeShell::UserFolderPath(UserFolder folder) {
+  const auto f = userFolders.find(folder);
+  return f == userFolders.end() ? std::nullopt : std::optional(f->second);
+}
+
 std::optional<Shortcut> FakeShell::ReadShortcut(const std::string& path) {
   for (const auto& [file, shortcut] : shortcuts)
     if (Lower(file) == Lower(path)) return shortcut;
@@ -500,7 +505,7 @@ std::uint32_t FakeProcesses::StartWithoutWindow(const std::string& commandLine) 
 
 std::uint32_t FakeProcesses::StartShown(const std::string& commandLine) {
   startedShown.push_back(commandLine);
-  if (startFails) return 0;
+  if (startFails || cannotStart.count(commandLine)) return 0;
   return Start(commandLine.substr(0, commandLine.find(' ')));
 }
 
@@ -554,6 +559,8 @@ TaskResult FakeTaskScheduler::RegisterTask(const std::string& folder, const std:
   const std::string path = PathOf(folder, name);
   if (flags == kTaskCreate && tasks.count(path)) return kTaskExists;
   if (flags == kTaskUpdate && !tasks.count(path)) return kTaskNotFound;
+  if (const auto failure = failRegistration.find(path); failure != failRegistration.end())
+    return failure->second;
   tasks[path] = {definition, flags, logonType};
   return kTaskOk;
 }

@@ -140,8 +140,10 @@ class FakeShell : public Shell {
  public:
   std::optional<std::string> FolderPath(int csidl) override;
   std::optional<std::string> SpecialFolderPath(int csidl) override;
+  std::optional<std::string> UserFolderPath(UserFolder folder) override;
   std::optional<Shortcut> ReadShortcut(const std::string& path) override;
   std::map<int, std::string> folderPaths;
+  std::map<UserFolder, std::string> userFolders;  // a folder not in the map is unknown
   std::map<int, std::string> specialFolderPaths;
   std::map<std::string, Shortcut> shortcuts;  // by path, matched without regard to case
 };
@@ -189,6 +191,7 @@ class FakeProcesses : public Processes {
   std::vector<std::string> startedWithoutWindow;  // every command line asked for, in order
   std::vector<std::string> startedShown;          // every command line asked for, in order
   bool startFails = false;                        // no program can be started
+  std::set<std::string> cannotStart;              // command lines that cannot be started
 
  private:
   std::uint32_t nextPid_ = 100;
@@ -222,7 +225,7 @@ class FakeTaskScheduler : public TaskScheduler {
   std::optional<TaskResult> unavailable;                // every call fails with this
   std::map<std::string, TaskResult> failFolderListing;  // folders whose subfolders cannot be listed
   std::map<std::string, TaskResult> failTaskListing;    // folders whose tasks cannot be listed
-  std::map<std::string, TaskResult> failRegistration;   // task paths that cannot be registered again
+  std::map<std::string, TaskResult> failRegistration;   // task paths that cannot be registered (again)
   // The task path of every RegisterEnabled call, failed ones included, in order.
   std::vector<std::string> registerEnabledCalls;
   // Runs after every re-registration that took effect, e.g. to end the program right there.

@@ -73,6 +73,7 @@ class WinShell : public Shell {
  public:
   std::optional<std::string> FolderPath(int csidl) override;
   std::optional<std::string> SpecialFolderPath(int csidl) override;
+  std::optional<std::string> UserFolderPath(UserFolder folder) override;
   std::optional<Shortcut> ReadShortcut(const std::string& path) override;
 };
 

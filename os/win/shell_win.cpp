@@ -34,6 +34,49 @@ std::optional<std::string> WinShell::SpecialFolderPath(int csidl) {
   return FromBuffer(buffer, sizeof buffer);
 }
 
+// Downloads has no CSIDL; its known-folder call exists from Vista on and is looked up, so the
+// program still starts on XP, where the folder is simply unknown.
+std::optional<std::string> WinShell::UserFolderPath(UserFolder folder) {
+  int csidl = 0;
+  switch (folder) {
+    case UserFolder::Documents:
+      csidl = CSIDL_PERSONAL;
+      break;
+    case UserFolder::Desktop:
+      csidl = CSIDL_DESKTOPDIRECTORY;
+      break;
+    case UserFolder::Pictures:
+      csidl = CSIDL_MYPICTURES;
+      break;
+    case UserFolder::Music:
+      csidl = CSIDL_MYMUSIC;
+      break;
+    case UserFolder::Videos:
+      csidl = CSIDL_MYVIDEO;
+      break;
+    case UserFolder::Downloads: {
+      using KnownFolderPathFn = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
+      HMODULE shell32 = GetModuleHandleW(L"shell32.dll");
+      if (!shell32) return std::nullopt;
+      const auto knownFolderPath = reinterpret_cast<KnownFolderPathFn>(
+          reinterpret_cast<void*>(GetProcAddress(shell32, "SHGetKnownFolderPath")));
+      if (!knownFolderPath) return std::nullopt;
+      // FOLDERID_Downloads
+      static const GUID kDownloads = {
+          0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}};
+      PWSTR path = nullptr;
+      const HRESULT result = knownFolderPath(kDownloads, 0, nullptr, &path);
+      std::optional<std::string> found;
+      if (SUCCEEDED(result) && path) found = Narrow(path, wcslen(path));
+      CoTaskMemFree(path);
+      return found;
+    }
+  }
+  wchar_t buffer[MAX_PATH + 1] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) return std::nullopt;
+  return Narrow(buffer, wcsnlen(buffer, MAX_PATH + 1));
+}
+
 // Read through the shell's own link object: the scripting host's shortcut object cannot load
 // a shortcut everywhere (Wine leaves it empty), the link object can.
 std::optional<Shortcut> WinShell::ReadShortcut(const std::string& path) {

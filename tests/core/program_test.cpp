@@ -156,6 +156,17 @@ TEST_F(MainRun, StartTaskOfAnEarlierRunIsRemovedAtStartOnVistaAndLater) {
   EXPECT_EQ(platform_.tasks.tasks.count("\\Other"), 1u);
 }
 
+// The program ended during an uninstall batch and is started again before the next logon: the
+// batch keeps its "/stat" start, which the clean-up would otherwise have taken.
+TEST_F(MainRun, AStartWithAPendingUninstallKeepsTheStartAtTheNextLogon) {
+  WriteRegString(settings::kHive, settings::kKey, settings::kDeinstallPrograms, "\tProg\t");
+  StartAgainAtLogon("/stat");  // made by the batch
+  Run(0, 1);
+  ASSERT_EQ(platform_.tasks.tasks.count("\\PC Flinkolo"), 1u);
+  EXPECT_EQ(platform_.tasks.tasks.at("\\PC Flinkolo").definition.actions.at(0).arguments, "/stat");
+  EXPECT_EQ(journal_, (std::vector<std::string>{"main.Load", "main.Show", "main.Close"}));  // not resumed now
+}
+
 // Connecting to a scheduler whose service does not run starts the service, which can take
 // seconds: a start then leaves the task for a later start.
 TEST_F(MainRun, AStartDoesNotWaitForASchedulerThatDoesNotRun) {

@@ -463,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScheduledTasksTest, DefragTaskRunsDefragOnceAtTheChosenTime) {
-  CreateDefragTask("2011-03-15T09:05:00");
+  EXPECT_EQ(CreateDefragTask("2011-03-15T09:05:00"), os::kTaskOk);
   ASSERT_EQ(platform_.tasks.tasks.count("\\Defrag.Exe"), 1u);
   const auto& registration = platform_.tasks.tasks.at("\\Defrag.Exe");
   EXPECT_EQ(registration.flags, os::kTaskCreateOrUpdate);
@@ -487,28 +487,34 @@ TEST_F(ScheduledTasksTest, DefragTaskRunsDefragOnceAtTheChosenTime) {
   EXPECT_EQ(Log(), "");
 }
 
-TEST_F(ScheduledTasksTest, DefragTaskFailuresAreIgnored) {
+TEST_F(ScheduledTasksTest, AFailedDefragTaskIsReportedAndTheEarlierOneStays) {
   platform_.tasks.unavailable = kAccessDenied;
-  CreateDefragTask("2011-03-15T09:05:00");  // returns; nothing to catch
+  EXPECT_EQ(CreateDefragTask("2011-03-15T09:05:00"), kAccessDenied);  // returns; nothing to catch
   platform_.tasks.unavailable.reset();
   EXPECT_EQ(platform_.tasks.tasks.count("\\Defrag.Exe"), 0u);
+
+  EXPECT_EQ(CreateDefragTask("2011-03-15T09:05:00"), os::kTaskOk);
+  platform_.tasks.failRegistration["\\Defrag.Exe"] = kAccessDenied;
+  EXPECT_EQ(CreateDefragTask("2011-03-20T18:00:00"), kAccessDenied);
+  ASSERT_EQ(platform_.tasks.tasks.count("\\Defrag.Exe"), 1u);
+  EXPECT_EQ(platform_.tasks.tasks.at("\\Defrag.Exe").definition, DefragTaskDefinition("2011-03-15T09:05:00"));
   EXPECT_EQ(Log(), "");
 }
 
 TEST_F(ScheduledTasksTest, ASecondDefragTaskReplacesTheFirst) {
-  CreateDefragTask("2011-03-15T09:05:00");
-  CreateDefragTask("2011-03-20T18:00:00");
+  EXPECT_EQ(CreateDefragTask("2011-03-15T09:05:00"), os::kTaskOk);
+  EXPECT_EQ(CreateDefragTask("2011-03-20T18:00:00"), os::kTaskOk);
   ASSERT_EQ(platform_.tasks.tasks.size(), 1u);
   EXPECT_EQ(platform_.tasks.tasks.at("\\Defrag.Exe").definition.triggers,
             (std::vector<os::TaskTrigger>{{os::kTriggerTime, "2011-03-20T18:00:00", ""}}));
-  EXPECT_EQ(platform_.tasks.deleteCalls, 1);  // the first one found was deleted
+  EXPECT_EQ(platform_.tasks.deleteCalls, 0);  // replaced in one step, never deleted first
 }
 
 TEST_F(ScheduledTasksTest, ADefragTaskOfAnotherShapeIsReplacedWhole) {
   os::TaskDefinition other = Task(false, {os::kTriggerLogon, os::kTriggerTime});
   other.settings.hidden = true;
   platform_.tasks.AddTask("\\", "Defrag.Exe", other);
-  CreateDefragTask("2011-03-15T09:05:00");
+  EXPECT_EQ(CreateDefragTask("2011-03-15T09:05:00"), os::kTaskOk);
   EXPECT_EQ(platform_.tasks.tasks.at("\\Defrag.Exe").definition, DefragTaskDefinition("2011-03-15T09:05:00"));
 }
 

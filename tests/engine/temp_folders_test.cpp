@@ -53,7 +53,7 @@ class TempFolders : public ::testing::Test {
   std::vector<std::string> kept_;
 };
 
-TEST_F(TempFolders, BothFoldersAreEmptiedFileByFileAndGoThemselves) {
+TEST_F(TempFolders, BothFoldersAreEmptiedFileByFileAndStay) {
   const std::string user = kUserTemp;
   platform_.files.AddFile(user + "\\setup.log");
   platform_.files.AddFile(user + "\\~DF12.tmp", os::kAttrReadOnly);
@@ -63,8 +63,13 @@ TEST_F(TempFolders, BothFoldersAreEmptiedFileByFileAndGoThemselves) {
 
   EmptyTempFolders();
 
-  EXPECT_FALSE(platform_.files.Exists(kUserTemp));
-  EXPECT_FALSE(platform_.files.Exists(kWindowsTemp));
+  // Other programs create their files in the temporary folders without making them first.
+  EXPECT_TRUE(platform_.files.Exists(kUserTemp));
+  EXPECT_TRUE(platform_.files.Exists(kWindowsTemp));
+  EXPECT_FALSE(platform_.files.Exists(user + "\\Cache"));
+  EXPECT_FALSE(platform_.files.Exists(user + "\\Leer"));
+  EXPECT_FALSE(platform_.files.Exists(user + "\\setup.log"));
+  EXPECT_FALSE(platform_.files.Exists(std::string(kWindowsTemp) + "\\cab_1234.tmp"));
   ExpectKeptFilesThere("");
   // Every file with its full path, in the order the file system gives them; no line for folders.
   EXPECT_EQ(Reported(), (std::vector<std::string>{user + "\\Cache\\Teil\\desktop.ini", user + "\\setup.log",
@@ -108,12 +113,13 @@ TEST_F(TempFolders, TheWindowsTemporaryFolderAsTempIsWalkedTwice) {
                                       "C:\\Windows\\Temp\\offen.dat"}));
   EXPECT_TRUE(platform_.files.Exists(std::string(kWindowsTemp) + "\\offen.dat"));
 
-  // Emptied by the first walk, the folder is gone before the second.
+  // Emptied by the first walk, the folder stays for the second, which finds nothing.
   platform_.files.inUse.clear();
   wizard_.page.detail.shown.clear();
   EmptyTempFolders();
   EXPECT_EQ(Reported(), std::vector<std::string>{"c:\\windows\\temp\\offen.dat"});
-  EXPECT_FALSE(platform_.files.Exists(kWindowsTemp));
+  EXPECT_TRUE(platform_.files.Exists(kWindowsTemp));
+  EXPECT_FALSE(platform_.files.Exists(std::string(kWindowsTemp) + "\\offen.dat"));
 }
 
 TEST_F(TempFolders, AMissingFolderGivesOnlyTheTitle) {
@@ -134,16 +140,18 @@ TEST_F(TempFolders, AJunctionInsideIsRemovedAndWhatItPointsToSurvives) {
   platform_.files.AddJunction(user + "\\Tief\\Daten", "C:\\Daten");
   ASSERT_TRUE(platform_.files.Exists(user + "\\Dokumente\\brief.doc"));  // seen through the link
   EXPECT_TRUE(EmptyTempFolder(user));
-  EXPECT_FALSE(platform_.files.Exists(user));
+  EXPECT_TRUE(platform_.files.Exists(user));
+  EXPECT_FALSE(platform_.files.Exists(user + "\\Dokumente"));
+  EXPECT_FALSE(platform_.files.Exists(user + "\\Tief"));
   ExpectKeptFilesThere("");
   EXPECT_EQ(Reported(), std::vector<std::string>{user + "\\a.tmp"});
 }
 
-TEST_F(TempFolders, ATempThatIsAJunctionLosesTheLinkAlone) {
+TEST_F(TempFolders, ATempThatIsAJunctionIsLeftAlone) {
   platform_.files.AddJunction("C:\\Temp", "C:\\Daten");
   platform_.system.environment["TEMP"] = "C:\\Temp";
   EmptyTempFolders();
-  EXPECT_FALSE(platform_.files.Exists("C:\\Temp"));
+  EXPECT_TRUE(platform_.files.Exists("C:\\Temp\\wichtig.txt"));
   ExpectKeptFilesThere("");
   EXPECT_TRUE(Reported().empty());
 }
@@ -173,6 +181,65 @@ TEST_F(TempFolders, AnOddTempIsNotWalked) {
     for (const std::string& file : Reported()) EXPECT_TRUE(file.starts_with("C:\\Windows\\Temp\\")) << shown;
     platform_.files.AddFile(std::string(kWindowsTemp) + "\\cab.tmp");
   }
+}
+
+// The user's own folders, as the shell tells them, are never emptied through a temporary folder
+// that is one of them or holds one; a folder the shell cannot tell does not stop the walk.
+TEST_F(TempFolders, ATempThatIsOrHoldsAUserFolderIsNotWalked) {
+  using os::UserFolder;
+  const std::string user = kUserTemp;
+  struct {
+    const char* name;
+    UserFolder folder;
+    std::string path;
+  } cases[] = {
+      {"documents are the temp", UserFolder::Documents, user},
+      {"desktop inside", UserFolder::Desktop, user + "\\Desktop"},
+      {"pictures, other case", UserFolder::Pictures, "c:\\users\\anna\\appdata\\local\\temp\\bilder"},
+      {"music inside", UserFolder::Music, user + "\\Musik"},
+      {"videos inside", UserFolder::Videos, user + "\\Videos"},
+      {"downloads inside", UserFolder::Downloads, user + "\\Downloads"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.shell.userFolders = {{UserFolder::Documents, "D:\\Eigene Dateien"}};
+    platform_.shell.userFolders[c.folder] = c.path;
+    platform_.files.AddFile(c.path + "\\mein.doc");
+    platform_.files.AddFile(user + "\\a.tmp");
+    platform_.files.AddFile(std::string(kWindowsTemp) + "\\cab.tmp");
+    wizard_.page.detail.shown.clear();
+    EmptyTempFolders();
+    EXPECT_TRUE(platform_.files.Exists(c.path + "\\mein.doc"));
+    EXPECT_TRUE(platform_.files.Exists(user + "\\a.tmp"));
+    EXPECT_EQ(Reported(), std::vector<std::string>{"C:\\Windows\\Temp\\cab.tmp"});
+  }
+  // Folders elsewhere, or unknown, leave the temporary folder to be emptied.
+  platform_.shell.userFolders = {{UserFolder::Documents, "C:\\Users\\Anna\\Dokumente"},
+                                 {UserFolder::Downloads, ""}};
+  EmptyTempFolders();
+  EXPECT_FALSE(platform_.files.Exists(user + "\\a.tmp"));
+  ExpectKeptFilesThere("");
+}
+
+// A tree thousands of levels deep: the walk goes a few hundred levels down and leaves the rest.
+TEST_F(TempFolders, TheWalkOfADeepTreeIsBounded) {
+  const std::string user = kUserTemp;
+  std::string deepest = user;
+  for (int level = 0; level < 5000; ++level) deepest += "\\d";
+  platform_.files.AddFile(deepest + "\\tief.tmp");
+  platform_.files.AddFile(user + "\\d\\flach.tmp");
+  platform_.files.pathsSeen.clear();
+
+  EXPECT_FALSE(EmptyTempFolder(user));
+
+  std::size_t deepestSeen = 0;
+  for (const std::string& path : platform_.files.pathsSeen)
+    deepestSeen = std::max<std::size_t>(deepestSeen, std::count(path.begin(), path.end(), '\\'));
+  EXPECT_LT(deepestSeen, 1000u);
+  EXPECT_TRUE(platform_.files.Exists(deepest + "\\tief.tmp"));
+  EXPECT_FALSE(platform_.files.Exists(user + "\\d\\flach.tmp"));
+  EXPECT_TRUE(platform_.files.Exists(user));
+  EXPECT_EQ(platform_.files.OpenSearches(), 0u);
 }
 
 struct FolderCase {

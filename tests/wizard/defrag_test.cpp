@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,10 +65,12 @@ class DefragTest : public ::testing::Test {
     form_.Load();
   }
   void TearDown() override { ResetProgramState(); }
-  // Next on page 140 with the choice given.
-  void NextOnPage140(DefragChoice choice) {
+  // Page 140 shown, then Next with the choice given and, when given, the time picked.
+  void NextOnPage140(DefragChoice choice, std::optional<PickedTime> picked = std::nullopt) {
     wizard_.miAktStep = kPageDefrag;
+    wizard_.SubShowStep();
     wizard_.subArrangeStep();
+    if (picked) defrag_.pickers = *picked;
     defrag_.choice = choice;
     wizard_.cmdNext_Click();
   }
@@ -259,22 +262,81 @@ TEST_F(DefragTest, LaterSchedulesTheDefragmentationAtThePickedDateAndTime) {
   UseWindows(kWindows7);
   // An earlier choice is replaced.
   platform_.tasks.AddTask("\\", kOwnDefragTaskName, DefragTaskDefinition("2011-03-01T10:00:00"));
-  defrag_.pickers = {{2011, 3, 15}, 9, 5, 0};
-  NextOnPage140(DefragChoice::Later);
+  NextOnPage140(DefragChoice::Later, PickedTime{{2011, 3, 16}, 9, 5, 0});
   EXPECT_EQ(view_.shown.back(), kPageFinished);
   EXPECT_TRUE(platform_.processes.startedWithoutWindow.empty());
   ASSERT_EQ(platform_.tasks.tasks.count("\\Defrag.Exe"), 1u);
   const auto& registered = platform_.tasks.tasks["\\Defrag.Exe"];
-  EXPECT_EQ(registered.definition, DefragTaskDefinition("2011-03-15T09:05:00"));
+  EXPECT_EQ(registered.definition, DefragTaskDefinition("2011-03-16T09:05:00"));
   EXPECT_EQ(registered.flags, os::kTaskCreateOrUpdate);
-  EXPECT_EQ(platform_.tasks.deleteCalls, 1);
+  EXPECT_EQ(platform_.tasks.deleteCalls, 0);  // replaced by the registration itself
+  EXPECT_TRUE(platform_.ui.shown.empty());
 
   // The proposal at 23:05 gives a task of the next day.
   platform_.clock.startSeconds = k20110315 + 23 * 3600 + 5 * 60;
-  PresetDefragPickers(defrag_);
   NextOnPage140(DefragChoice::Later);
   EXPECT_EQ(platform_.tasks.tasks["\\Defrag.Exe"].definition.triggers.at(0).startBoundary,
             "2011-03-16T00:05:00");
+}
+
+// The wizard loaded at 14:37; the user reaches page 140 three hours later.
+TEST_F(DefragTest, ThePickersProposeAfreshWhenPage140IsShown) {
+  platform_.clock.nowMs = 3 * 3600 * 1000;
+  wizard_.miAktStep = kPageUninstall;
+  wizard_.cmdNext_Click();  // nothing to uninstall
+  ASSERT_EQ(view_.shown.back(), kPageDefrag);
+  EXPECT_EQ(defrag_.pickers, (PickedTime{{2011, 3, 15}, 18, 37, 0}));
+  // Clicking an option keeps what the user picked.
+  defrag_.pickers = {{2011, 3, 20}, 8, 0, 0};
+  defrag_.choice = DefragChoice::Later;
+  wizard_.subArrangeStep();
+  EXPECT_EQ(defrag_.pickers, (PickedTime{{2011, 3, 20}, 8, 0, 0}));
+}
+
+TEST_F(DefragTest, LaterRefusesAPastTimeAndTellsAFailedSchedulingKeepingTheEarlierTask) {
+  UseWindows(kWindows7);
+  const os::TaskDefinition earlier = DefragTaskDefinition("2011-03-01T10:00:00");
+  platform_.tasks.AddTask("\\", kOwnDefragTaskName, earlier);
+  struct {
+    const char* name;
+    PickedTime picked;
+    bool registrationFails;
+    std::string message;
+    std::uint32_t style;
+  } cases[] = {
+      {"a minute ago",
+       {{2011, 3, 15}, 14, 36, 0},
+       false,
+       kDefragTimePassed,
+       os::kMbOk | os::kMbIconInformation},
+      {"yesterday, later in the day",
+       {{2011, 3, 14}, 20, 0, 0},
+       false,
+       kDefragTimePassed,
+       os::kMbOk | os::kMbIconInformation},
+      {"the scheduler refuses",
+       {{2011, 3, 15}, 15, 37, 0},
+       true,
+       "Die Defragmentierung konnte nicht geplant werden!\r\n\r\nFehler 0x80070005",
+       os::kMbOk | os::kMbIconStop},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.ui.shown.clear();
+    platform_.tasks.failRegistration.clear();
+    if (c.registrationFails)
+      platform_.tasks.failRegistration["\\Defrag.Exe"] = static_cast<os::TaskResult>(0x80070005u);
+    NextOnPage140(DefragChoice::Later, c.picked);
+    ASSERT_EQ(platform_.ui.shown.size(), 1u);
+    EXPECT_EQ(platform_.ui.shown[0].text, c.message);
+    EXPECT_EQ(platform_.ui.shown[0].caption, "PC Flinkolo");
+    EXPECT_EQ(platform_.ui.shown[0].style, c.style);
+    // The page stays with what the user picked; the earlier task is untouched.
+    EXPECT_EQ(wizard_.miAktStep, kPageDefrag);
+    EXPECT_EQ(defrag_.pickers, c.picked);
+    EXPECT_EQ(platform_.tasks.tasks.at("\\Defrag.Exe").definition, earlier);
+  }
+  EXPECT_EQ(platform_.tasks.deleteCalls, 0);
 }
 
 }  // namespace

@@ -244,7 +244,8 @@ TEST_F(RunTest, TheAddOnAndTemporaryFolderStagesRemoveTheAddOnsAndEmptyTheFolder
                 "\",\"ButtonText\",\"Research\",\"deactIEaddon\",\"Internet Explorer Add-On 'Research'\","
                 "\"2011-03-15\"\r\n");
   EXPECT_EQ(Number(settings::kTunedCount), 1);
-  EXPECT_FALSE(platform_.files.Exists("C:\\Users\\Anna\\AppData\\Local\\Temp"));
+  EXPECT_FALSE(platform_.files.Exists("C:\\Users\\Anna\\AppData\\Local\\Temp\\setup.log"));
+  EXPECT_TRUE(platform_.files.Exists("C:\\Users\\Anna\\AppData\\Local\\Temp"));  // emptied, kept
 }
 
 TEST_F(RunTest, CancelDuringAStageFinishesItAndClosesTheWizard) {

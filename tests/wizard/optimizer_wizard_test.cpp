@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "core/program_state.h"
@@ -35,13 +36,18 @@ class FakeWork : public WizardWork {
     calls.push_back(fromRegistry ? "uninstall(true)" : "uninstall(false)");
   }
   void subDefrag() override { calls.push_back("subDefrag"); }
-  void CreateDefragTask() override { calls.push_back("CreateDefragTask"); }
+  bool CreateDefragTask() override {
+    calls.push_back("CreateDefragTask");
+    return defragScheduled;
+  }
+  void ProposeDefragTime() override { calls.push_back("ProposeDefragTime"); }
   DefragChoice SelectedDefragChoice() override { return defrag; }
   void ArrangePageControls(int page) override { calls.push_back("arrange(" + std::to_string(page) + ")"); }
   void RestartWindows() override { calls.push_back("restart"); }
   void EndProcessesOptionSelected() override {}
 
   std::vector<std::string> calls;
+  bool defragScheduled = true;
   bool declineEndProcesses = false;
   bool cancelRun = false;
   DefragChoice defrag = DefragChoice::NotNow;
@@ -98,8 +104,9 @@ TEST_F(WizardTest, QuickOptimizationPageSequences) {
     form_.Load();
     EXPECT_EQ(ClickThrough(), c.pages);
   }
-  EXPECT_EQ(work_.calls, (std::vector<std::string>{"run(20)", "arrange(120)", "arrange(130)", "subSaveGreenList",
-                                                   "uninstall(false)", "arrange(140)", "subDefrag"}));
+  EXPECT_EQ(work_.calls,
+            (std::vector<std::string>{"run(20)", "arrange(120)", "arrange(130)", "subSaveGreenList",
+                                      "uninstall(false)", "arrange(140)", "ProposeDefragTime", "subDefrag"}));
   EXPECT_EQ(view_.shown.end()[-2], kPageDefragRunning);  // shown while the defragmentation runs
 }
 
@@ -240,6 +247,32 @@ TEST_F(WizardTest, LaterDefragmentationCreatesTheTask) {
   work_.defrag = DefragChoice::Later;
   ClickThrough();
   EXPECT_EQ(work_.calls.back(), "CreateDefragTask");
+  EXPECT_EQ(wizard_.miAktStep, kPageFinished);
+}
+
+// A time is proposed each time page 140 comes to be shown, not again while it stays shown; a
+// refused or failed scheduling keeps the page with what the user picked.
+TEST_F(WizardTest, PageDefragProposesATimeWhenShownAndStaysWhenSchedulingFails) {
+  form_.Load();
+  work_.defrag = DefragChoice::Later;
+  work_.defragScheduled = false;
+  EXPECT_EQ(ClickThrough(), (std::vector<int>{10, 20, 120, 130, 132, 140}));
+  const auto count = [&](const char* call) {
+    return std::count(work_.calls.begin(), work_.calls.end(), call);
+  };
+  EXPECT_EQ(count("ProposeDefragTime"), 1);
+  EXPECT_EQ(count("CreateDefragTask"), 1);
+  EXPECT_EQ(view_.shown.back(), kPageDefrag);
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(wizard_.miAktStep, kPageDefrag);
+  EXPECT_EQ(count("CreateDefragTask"), 2);
+  EXPECT_EQ(count("ProposeDefragTime"), 1);
+
+  wizard_.cmdBack_Click();
+  wizard_.cmdNext_Click();  // back on page 140
+  EXPECT_EQ(count("ProposeDefragTime"), 2);
+  work_.defragScheduled = true;
+  wizard_.cmdNext_Click();
   EXPECT_EQ(wizard_.miAktStep, kPageFinished);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/program.h"
 #include "core/program_state.h"
 #include "core/settings.h"
 #include "engine/installed_programs.h"
@@ -65,6 +66,15 @@ class ProgramUninstallTest : public ::testing::Test {
     wizard_.miAktStep = kPageUninstall;
   }
   static std::string Record() { return settings::ReadText(settings::kDeinstallPrograms, "<none>"); }
+  // The program's start at the next logon as registered: the logon task's arguments, or before
+  // Windows 6.0 the RunOnce command line; "<none>" when nothing is registered.
+  std::string StartAtLogon() {
+    const auto task = platform_.tasks.tasks.find("\\PC Flinkolo");
+    if (task != platform_.tasks.tasks.end()) return task->second.definition.actions.at(0).arguments;
+    return ReadRegString(Hive::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+                         "PC Flinkolo", "<none>");
+  }
+  struct Killed {};  // the program ends right there
 
   // What the running uninstallers do while the window events run: each ends when its time is
   // up, one hands its work to a child first; the record is noted at each start.
@@ -73,6 +83,8 @@ class ProgramUninstallTest : public ::testing::Test {
     while (seenStarts_ < processes.startedShown.size()) {
       const std::string command = processes.startedShown[seenStarts_++];
       recordAtStart_.push_back(Record());
+      startAtStart_.push_back(StartAtLogon());
+      if (killAtStart_) throw Killed{};
       runningSince_[command] = platform_.clock.nowMs;
       EXPECT_TRUE(gblnUninstallRunning);
       EXPECT_TRUE(wizard_.mblnWorkInProgress);
@@ -104,6 +116,8 @@ class ProgramUninstallTest : public ::testing::Test {
   std::map<std::string, std::uint64_t> runningSince_;
   std::size_t seenStarts_ = 0;
   std::vector<std::string> recordAtStart_;
+  std::vector<std::string> startAtStart_;
+  bool killAtStart_ = false;
   std::string handsToChild_;
   std::uint32_t childPid_ = 0;
   std::uint64_t childEndsMs_ = 0;
@@ -237,6 +251,81 @@ TEST_F(ProgramUninstallTest, ProgramsGoneOrNotStartableArePassedOverAndStillLeav
             (std::vector<std::string>{"C:\\Beta\\uninst.exe", "C:\\Gamma\\uninst.exe"}));
   EXPECT_LT(platform_.clock.nowMs, 3000u);  // the one-second pace of the progress line only
   EXPECT_EQ(Record(), "<none>");
+}
+
+// One message after the batch names every program whose uninstaller could not be started,
+// and no other; a program that is gone meanwhile is not among them.
+TEST_F(ProgramUninstallTest, ProgramsWhoseUninstallerCannotStartAreNamedOnceAfterTheBatch) {
+  InstallThree();
+  Install({"Delta", "Delta Pro", "Delta AG", "C:\\Delta\\uninst.exe"});
+  LoadList();
+  Tick({"Alpha", "Beta", "Gamma", "Delta"});
+  platform_.registry.DeleteValue(Hive::LocalMachine, std::string(kUninstallKey) + "Delta", "DisplayName");
+  platform_.processes.cannotStart = {"C:\\Alpha\\uninst.exe /S", "C:\\Gamma\\uninst.exe"};
+  wizard_.cmdNext_Click();
+
+  EXPECT_EQ(platform_.processes.startedShown,
+            (std::vector<std::string>{"C:\\Alpha\\uninst.exe /S", "C:\\Beta\\uninst.exe",
+                                      "C:\\Gamma\\uninst.exe"}));
+  ASSERT_EQ(platform_.ui.shown.size(), 1u);
+  EXPECT_EQ(platform_.ui.shown[0].text,
+            "Folgende Programme wurden nicht deinstalliert, weil ihr Deinstallationsprogramm nicht gestartet "
+            "werden konnte:\r\n\r\nAlpha Pro\r\nGamma Pro");
+  EXPECT_EQ(platform_.ui.shown[0].caption, "PC Flinkolo");
+  EXPECT_EQ(platform_.ui.shown[0].style, os::kMbOk | os::kMbIconStop);
+  EXPECT_GE(platform_.ui.shown[0].atMs, 1000u);  // after Beta's uninstaller was waited for
+  EXPECT_EQ(Record(), "<none>");
+  EXPECT_FALSE(gblnUninstallRunning);
+  EXPECT_EQ(wizard_.miAktStep, kPageDefrag);
+}
+
+// The batch registers the "/stat" start before its first uninstaller (logon task from Windows
+// 6.0 on, RunOnce value before); killed during an uninstaller, it leaves the record and that
+// start, so the next logon goes on with it. A finished batch takes back a start it made itself,
+// unless the wizard made changes whose statistics the next logon shows.
+TEST_F(ProgramUninstallTest, TheBatchIsRegisteredToGoOnAtTheNextLogonUntilItEnds) {
+  const os::OsVersion windowsXp{2, 5, 1, 2600, "Service Pack 3", 0x100, 1};
+  const std::string xpStart = "C:\\Program Files\\Kestrow Software\\PC Flinkolo\\pcflinkolo.exe /stat";
+  struct {
+    const char* name;
+    bool xp;
+    bool kill;
+    bool changesMade;
+    bool registeredBefore;
+    std::string startAtStart;
+    std::string startAfter;
+    std::string recordAfter;
+  } cases[] = {
+      {"killed, Windows 7", false, true, false, false, "/stat", "/stat", "\tAlpha\t\tBeta\t"},
+      {"killed, XP", true, true, false, false, xpStart, xpStart, "\tAlpha\t\tBeta\t"},
+      {"finished", false, false, false, false, "/stat", "<none>", "<none>"},
+      {"finished, XP", true, false, false, false, xpStart, "<none>", "<none>"},
+      {"finished, with changes", false, false, true, false, "/stat", "/stat", "<none>"},
+      {"finished, registered before", false, false, false, true, "/stat", "/stat", "<none>"},
+  };
+  InstallThree();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.tasks.tasks.clear();
+    platform_.registry.DeleteValue(Hive::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+                                   "PC Flinkolo");
+    if (c.xp) platform_.system.version = windowsXp;
+    if (c.registeredBefore) StartAgainAtLogon("/stat");
+    startAtStart_.clear();
+    killAtStart_ = c.kill;
+    wizard_.mblnChangesMade = c.changesMade;
+    view132_.list.checked.clear();
+    Tick({"Alpha", "Beta"});
+    try {
+      uninstall_.subUninstallPrograms(false, wizard_);
+    } catch (const Killed&) {
+    }
+    ASSERT_FALSE(startAtStart_.empty());
+    EXPECT_EQ(startAtStart_[0], c.startAtStart);
+    EXPECT_EQ(StartAtLogon(), c.startAfter);
+    EXPECT_EQ(Record(), c.recordAfter);
+    platform_.system.version = os::fake::FakeSystem{}.version;
+  }
 }
 
 TEST_F(ProgramUninstallTest, APendingStartUninstallsWhatTheRecordNamesWithoutAQuestion) {

@@ -63,7 +63,7 @@ TEST(WindowsTasksWithoutRpc, SchedulerCallsFailAndTheProgramLives) {
   // The task operations of the optimization, the undo and the defragmentation page.
   DisableScheduledDefrag();
   DisableLogonTasks();
-  CreateDefragTask("2011-03-15T09:05:00");
+  EXPECT_LT(CreateDefragTask("2011-03-15T09:05:00"), 0);
   // What the program itself does with the scheduler: the logon start when the wizard
   // closes, and the clean-up at the start after it.
   StartAgainAtLogon("/stat");

@@ -148,24 +148,29 @@ TEST_F(WindowsDefragLater, LaterRegistersTheTaskForThePickedDateAndTime) {
   EXPECT_FALSE(IsWindowVisible(defrag().picDefragLater()));
   Click(defrag().option(DefragChoice::Later));
   EXPECT_TRUE(IsWindowVisible(defrag().picDefragLater()));
-  SYSTEMTIME date{2011, 3, 0, 15, 0, 0, 0, 0}, time{2011, 3, 0, 15, 9, 5, 0, 0};
+  SYSTEMTIME date{2099, 3, 0, 15, 0, 0, 0, 0}, time{2099, 3, 0, 15, 9, 5, 0, 0};
   SendMessageW(defrag().dtDate(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
   SendMessageW(defrag().dtTime(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time));
   Click(Button(WizardButton::Next));
 
-  EXPECT_EQ(VisiblePage(), kPageFinished);
-  EXPECT_TRUE(ui_.shown.empty());
   ASSERT_EQ(tasks_.registrations.size(), 1u);
   const RecordingScheduler::Registration& made = tasks_.registrations[0];
   EXPECT_EQ(made.folder, "\\");
   EXPECT_EQ(made.name, "Defrag.Exe");
   EXPECT_EQ(made.flags, os::kTaskCreateOrUpdate);
-  EXPECT_EQ(made.definition, DefragTaskDefinition("2011-03-15T09:05:00"));
+  EXPECT_EQ(made.definition, DefragTaskDefinition("2099-03-15T09:05:00"));
   if (UnderWine()) {
-    // The earlier task is gone; the new one needs a run level, which this scheduler lacks.
+    // The new one needs a run level, which this scheduler lacks: the user is told, the page
+    // stays, and the earlier task is kept.
     EXPECT_EQ(made.result, E_NOTIMPL);
-    EXPECT_EQ(win_.tasks.FindTask("\\", kOwnDefragTaskName), os::kTaskNotFound);
+    EXPECT_EQ(VisiblePage(), kPageDefrag);
+    ASSERT_EQ(ui_.shown.size(), 1u);
+    EXPECT_EQ(ui_.shown[0].style, os::kMbOk | os::kMbIconStop);
+    EXPECT_EQ(win_.tasks.FindTask("\\", kOwnDefragTaskName), os::kTaskOk);
+    win_.tasks.DeleteTask("\\", kOwnDefragTaskName);
   } else {
+    EXPECT_EQ(VisiblePage(), kPageFinished);
+    EXPECT_TRUE(ui_.shown.empty());
     EXPECT_EQ(made.result, os::kTaskOk);
     EXPECT_EQ(win_.tasks.FindTask("\\", kOwnDefragTaskName), os::kTaskOk);
     win_.tasks.DeleteTask("\\", kOwnDefragTaskName);
