@@ -16,6 +16,7 @@
 #include "engine/installed_programs.h"
 #include "engine/scheduled_tasks.h"
 #include "engine/services.h"
+#include "engine/undo_checks.h"
 #include "os/platform.h"
 
 namespace flinkolo {
@@ -25,9 +26,12 @@ constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\R
 constexpr const char* kRunOnceKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 // A folder that cannot be found is left out: an empty path would be searched from the root
-// of the current drive, and everything found there moved into quarantine.
+// of the current drive, and everything found there moved into quarantine. So is one elsewhere
+// than below its profile, or reached through a link: the shell folders are the user's to change,
+// and the move is made with the highest rights.
 void QuarantineFolderIfFound(const std::string& folder, const std::string& quarantineName) {
   if (folder.empty()) return;
+  if (!IsFolderBelow(WithoutClosingBackslash(folder), StartupRootOf(quarantineName))) return;
   QuarantineStartupFolder(folder, quarantineName);
 }
 

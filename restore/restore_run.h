@@ -11,20 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/undo_checks.h"
 #include "os/registry.h"
 #include "restore/restore_list.h"
 
 namespace flinkolo {
 
-// The run's error for entries of the undo store that point anywhere else.
-inline constexpr std::int32_t kErrorForeignPlace = 8028;
 // A startup folder that the shell cannot name (Visual Basic's "path not found").
 inline constexpr std::int32_t kErrorPathNotFound = 76;
-// A file of the quarantined file's name lies in the startup folder with other content (Visual
-// Basic's "file already exists").
-inline constexpr std::int32_t kErrorFileExists = 58;
-// A startup folder that lies elsewhere than in its profile, or is reached through a link.
-inline constexpr std::int32_t kErrorForeignFolder = 8029;
 // A row whose line no longer names the row's object: the log was changed after the list was read.
 inline constexpr std::int32_t kErrorLogChanged = 8030;
 
@@ -43,22 +37,7 @@ std::optional<WriteBackPlace> WriteBackPlaceOf(const std::vector<std::string>& f
 // The start value a "ChangeService" line sets back: 2, 3 or 4, for a service name without a
 // backslash. Nothing for any other line.
 std::optional<std::int32_t> StartValueToRestore(const std::vector<std::string>& fields);
-// Whether the service is one whose start value the program sets back: a Win32 service (in a
-// process of its own or a shared one), never a driver, whose start value is now 2, 3 or 4.
-bool IsServiceToRestore(const std::string& name);
 
-// A file name with no path in it: no folder or drive separator, and not "." or ".." (nor any
-// other name of dots and blanks alone, which Windows shortens to the folder itself).
-bool IsPlainFileName(const std::string& name);
-
-// Whether the folder lies below the root (both absolute; letter case aside): every name between
-// them a plain folder name, and none of the folders below the root a junction or link. A folder
-// that is missing does not lie below.
-bool IsFolderBelow(const std::string& folder, const std::string& root);
-// The folder whose subfolders a startup folder must lie in: the user's profile for "Startup", the
-// all-users profile for "CommonStartup" (the all-users application data from Windows 6.0 on, its
-// parent folder before). Empty when the shell cannot name it.
-std::string StartupRootOf(const std::string& quarantine);
 
 // The type a logged text value goes back with. The log keeps no type. A text that names a set
 // environment variable (%ProgramFiles%\...) only works as an expandable string, and that is the

@@ -12,6 +12,7 @@
 #include "engine/change_log.h"
 #include "engine/scheduled_tasks.h"
 #include "engine/services.h"
+#include "engine/undo_checks.h"
 #include "os/platform.h"
 
 namespace flinkolo {
@@ -44,18 +45,25 @@ ProgramError SystemFailure(std::uint32_t error) {
   return ProgramError(static_cast<std::int32_t>(error), os::Current().system->ErrorDescription(error));
 }
 
-// The element's quarantined copy goes back into its startup folder; an existing file of its
-// name there is replaced.
+// The element's quarantined copy goes back into its startup folder. The shell folders are the
+// user's to change and the copy is made with the highest rights: it goes only into a startup
+// folder below its profile, and never replaces a file there.
 void CopyBack(const SwitchedOffElement& element, const std::string& quarantineName,
               const std::string& folder) {
   // Without a folder the copy would land relative to the current folder.
   if (folder.empty()) throw SystemFailure(kErrorPathNotFound);
-  const std::string from = QuarantineFolder(quarantineName) + element.key;
-  const std::string to = AddBackslash(folder) + element.key;
-  auto& files = *os::Current().files;
-  const bool copied = gblnIsNT ? files.CopyFileTo(os::FileApi::Wide, ToLongPath(from), ToLongPath(to))
-                               : files.CopyFileTo(os::FileApi::Ansi, from, to);
-  if (!copied) throw SystemFailure(os::Current().system->LastError());
+  const std::string target = WithoutClosingBackslash(folder);
+  if (GetFileAttr(target) == -1) throw SystemFailure(kErrorPathNotFound);
+  if (!IsPlainFileName(element.key) || !IsFolderBelow(target, StartupRootOf(quarantineName)))
+    throw ProgramError(kErrorForeignFolder, "Der Autostart-Ordner '" + target +
+                                                "' liegt nicht an seinem Platz im Benutzerprofil oder wird über "
+                                                "eine Verknüpfung erreicht. Es wird nichts hineinkopiert.");
+  const CopyBackResult copied =
+      CopyBackIfAbsent(QuarantineFolder(quarantineName) + element.key, AddBackslash(target) + element.key);
+  if (copied.outcome == CopyBackOutcome::Failed) throw SystemFailure(copied.error);
+  if (copied.outcome == CopyBackOutcome::OtherFileThere)
+    throw ProgramError(kErrorFileExists, "Im Autostart-Ordner liegt schon eine andere Datei namens '" +
+                                             element.key + "'. Sie bleibt, wie sie ist.");
 }
 
 void SwitchOn(const SwitchedOffElement& element, const std::string& userStartup,
@@ -63,8 +71,15 @@ void SwitchOn(const SwitchedOffElement& element, const std::string& userStartup,
   const std::string& tag = element.tag;
   const std::string kind = ToUpperText(FirstCharacters(tag, 4));
   if (kind == "SERV") {
-    ChangeServiceStart(GetTextBetween(tag, "Service=", ";", Compare::Text),
-                       LeadingNumber(GetTextBetween(tag, "OriginalValue=", ";", Compare::Text)), true);
+    const std::string service = GetTextBetween(tag, "Service=", ";", Compare::Text);
+    const std::int32_t start = LeadingNumber(GetTextBetween(tag, "OriginalValue=", ";", Compare::Text));
+    // The start value comes from the change log: only what the program itself switched off,
+    // a Win32 service to automatic, manual or off, goes back.
+    if (start < 2 || start > 4 || service.find('\\') != std::string::npos || !IsServiceToRestore(service))
+      throw ProgramError(kErrorForeignPlace, "Der Dienst '" + service +
+                                                 "' wird nicht wieder eingeschaltet: sein Eintrag im "
+                                                 "Änderungsprotokoll nennt keinen Dienst, den das Programm abschaltet.");
+    ChangeServiceStart(service, start, true);
   } else if (kind == "SCHE") {
     const os::TaskResult result = EnableTaskEverywhere(GetTextBetween(tag, "SchedTask=", ";", Compare::Text));
     if (result < 0) throw SystemFailure(static_cast<std::uint32_t>(result));

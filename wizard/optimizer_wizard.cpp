@@ -285,7 +285,10 @@ bool OptimizerWizard::QueryUnload(CloseSource source) {
 void OptimizerWizard::Unload() {
   if (mblnChangesMade) StartAgainAtLogon("/stat");
   if (miAktStep == kPageAllowedPrograms) work_.subSaveGreenList();
-  work_.subGetTheProgramsBack();
+  // Switching the allowed programs on again changes the machine like any job; a job that took
+  // over while a question of the closing was shown keeps the machine to itself.
+  JobScope job;
+  if (job) work_.subGetTheProgramsBack();
 }
 
 int OptimizerWizard::HelpContext() const {

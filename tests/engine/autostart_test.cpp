@@ -85,6 +85,7 @@ class AutostartTest : public ::testing::Test {
     auto& shell = platform_.shell;
     shell.folderPaths[os::kCsidlAppData] = kAppData;
     shell.folderPaths[os::kCsidlCommonAppData] = "C:\\ProgramData";
+    shell.folderPaths[os::kCsidlProfile] = "C:\\Users\\Anna";
     shell.folderPaths[os::kCsidlStartup] = kStartup;
     shell.folderPaths[os::kCsidlCommonStartup] = kCommonStartup;
     auto& files = platform_.files;
@@ -259,6 +260,20 @@ TEST_F(AutostartTest, APhaseThatFailsAsAWholeIsLeftAndTheNextOnesRun) {
   EXPECT_FALSE(HasValue(Hive::CurrentUser, kRunOnce, "Einmal"));
   EXPECT_FALSE(HasValue(Hive::LocalMachine, kRunOnce, "Nachlauf"));
   EXPECT_EQ(Start("BlauwalDienst"), 4);
+}
+
+TEST_F(AutostartTest, AStartupFolderElsewhereThanBelowItsProfileIsNotEmptied) {
+  // The shell folders are the user's to change; the run moves files with the highest rights.
+  platform_.files.AddFile("C:\\Windows\\System32\\kernel32.dll");
+  platform_.files.AddFolder("C:\\Users\\Anna\\Link", os::kAttrDirectory | os::kAttrReparsePoint);
+  platform_.files.AddFile("C:\\Users\\Anna\\Link\\Startup\\Wolke.lnk");
+  platform_.shell.folderPaths[os::kCsidlStartup] = "C:\\Windows\\System32";
+  platform_.shell.folderPaths[os::kCsidlCommonStartup] = "C:\\Users\\Anna\\Link\\Startup";
+  Run();
+  EXPECT_TRUE(platform_.files.Exists("C:\\Windows\\System32\\kernel32.dll"));
+  EXPECT_TRUE(platform_.files.Exists("C:\\Users\\Anna\\Link\\Startup\\Wolke.lnk"));
+  EXPECT_FALSE(platform_.files.Exists(std::string(kQuarantine) + "\\Startup\\kernel32.dll"));
+  EXPECT_FALSE(HasValue(Hive::CurrentUser, kRun, "Blauwal"));  // the other phases still run
 }
 
 TEST_F(AutostartTest, StartupFoldersThatCannotBeFound) {

@@ -63,6 +63,7 @@ class AllowedProgramsTest : public ::testing::Test {
     platform_.clock.startSeconds = 1300147200;  // 2011-03-15
     auto& shell = platform_.shell;
     shell.folderPaths[os::kCsidlAppData] = kAppData;
+    shell.folderPaths[os::kCsidlProfile] = "C:\\Users\\Anna";
     shell.folderPaths[os::kCsidlCommonAppData] = "C:\\ProgramData";
     shell.folderPaths[os::kCsidlStartup] = kStartup;
     shell.folderPaths[os::kCsidlCommonStartup] = kCommonStartup;
@@ -96,6 +97,7 @@ class AllowedProgramsTest : public ::testing::Test {
                const std::string& displayName, int start) {
     const std::string key = kServicesKey + name;
     WriteRegNumber(Hive::LocalMachine, key, "Start", start);
+    WriteRegNumber(Hive::LocalMachine, key, "Type", 0x10);
     WriteRegString(Hive::LocalMachine, key, "ImagePath", path);
     WriteRegString(Hive::LocalMachine, key, "DisplayName", displayName);
     platform_.files.AddFile(path);
@@ -359,12 +361,85 @@ TEST_F(TakingBackTest, NothingTickedChangesNothing) {
   EXPECT_TRUE(platform_.tasks.registerEnabledCalls.empty());
 }
 
-TEST_F(TakingBackTest, AnExistingShortcutInTheStartupFolderIsReplaced) {
-  platform_.files.AddFile(std::string(kStartup) + "\\Notiz.txt", os::kAttrNormal, "alt");
+TEST_F(TakingBackTest, AFileOfTheSameNameInTheStartupFolderIsNeverReplaced) {
+  // The user's own file stays, read-only or not, and is named; the same file counts as back.
+  platform_.files.AddFile(std::string(kStartup) + "\\Notiz.txt", os::kAttrReadOnly, "alt");
+  platform_.files.AddFile(std::string(kCommonStartup) + "\\Flotte.lnk", os::kAttrReadOnly, "Flotte.lnk");
   Tick("Notiz.txt");
+  Tick("Flotte.lnk");
   page_.subGetTheProgramsBack();
-  EXPECT_EQ(platform_.files.Content(std::string(kStartup) + "\\Notiz.txt"), "Notiz.txt");
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(platform_.files.Content(std::string(kStartup) + "\\Notiz.txt"), "alt");
+  EXPECT_EQ(platform_.files.GetAttributes(os::FileApi::Wide, std::string(kStartup) + "\\Notiz.txt"),
+            os::kAttrReadOnly);
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"Fehler in subGetTheProgramsBack: [58] Im Autostart-Ordner liegt "
+                                     "schon eine andere Datei namens 'Notiz.txt'. Sie bleibt, wie sie ist."});
+}
+
+// What the undo store names is the user's to change; the program switches on with the highest rights.
+struct ForeignCase {
+  const char* name;
+  friend void PrintTo(const ForeignCase& c, std::ostream* out) { *out << c.name; }
+  void (*tamper)(os::fake::FakePlatform&);
+  const char* key;
+  std::string message;
+};
+
+const ForeignCase kForeignCases[] = {
+    {"the user's startup folder points to System32",
+     [](os::fake::FakePlatform& p) {
+       p.files.AddFolder("C:\\Windows\\System32");
+       p.shell.folderPaths[os::kCsidlStartup] = "C:\\Windows\\System32";
+     },
+     "Notiz.txt",
+     "Fehler in subGetTheProgramsBack: [8029] Der Autostart-Ordner 'C:\\Windows\\System32' liegt nicht an "
+     "seinem "
+     "Platz im Benutzerprofil oder wird über eine Verknüpfung erreicht. Es wird nichts hineinkopiert."},
+    {"the user's startup folder is reached through a junction",
+     [](os::fake::FakePlatform& p) {
+       p.files.AddFolder("C:\\Users\\Anna\\Link", os::kAttrDirectory | os::kAttrReparsePoint);
+       p.files.AddFolder("C:\\Users\\Anna\\Link\\Startup");
+       p.shell.folderPaths[os::kCsidlStartup] = "C:\\Users\\Anna\\Link\\Startup";
+     },
+     "Notiz.txt",
+     "Fehler in subGetTheProgramsBack: [8029] Der Autostart-Ordner 'C:\\Users\\Anna\\Link\\Startup' liegt "
+     "nicht an "
+     "seinem Platz im Benutzerprofil oder wird über eine Verknüpfung erreicht. Es wird nichts "
+     "hineinkopiert."},
+    {"a service line names a driver",
+     [](os::fake::FakePlatform&) {
+       WriteRegNumber(Hive::LocalMachine, kServicesKey + std::string("BlauwalDienst"), "Type", 1);
+     },
+     "BlauwalDienst",
+     "Fehler in subGetTheProgramsBack: [8028] Der Dienst 'BlauwalDienst' wird nicht wieder eingeschaltet: "
+     "sein "
+     "Eintrag im Änderungsprotokoll nennt keinen Dienst, den das Programm abschaltet."},
+};
+
+class TakingBackForeign : public TakingBackTest, public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(TakingBackForeign, NothingIsSwitchedOnAndTheUserIsTold) {
+  GetParam().tamper(platform_);
+  Tick(GetParam().key);
+  page_.subGetTheProgramsBack();
+  EXPECT_FALSE(platform_.files.Exists("C:\\Windows\\System32\\Notiz.txt"));
+  EXPECT_FALSE(platform_.files.Exists("C:\\Users\\Anna\\Link\\Startup\\Notiz.txt"));
+  EXPECT_EQ(Start("BlauwalDienst"), 4);
+  EXPECT_EQ(Messages(), std::vector<std::string>{GetParam().message});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TakingBackForeign, ::testing::ValuesIn(kForeignCases),
+                         CaseName<TakingBackForeign>);
+
+TEST_F(TakingBackTest, AServiceLineWithAStartValueOfItsOwnIsNotFollowed) {
+  // A boot or system start written into the log would make any service start with Windows.
+  Log(ServiceLine("BlauwalDienst", 0));
+  Build();
+  Tick("BlauwalDienst");
+  page_.subGetTheProgramsBack();
+  EXPECT_EQ(Start("BlauwalDienst"), 4);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("[8028]"), std::string::npos);
 }
 
 struct FailureCase {
@@ -377,9 +452,9 @@ struct FailureCase {
 };
 
 const FailureCase kFailureCases[] = {
-    {"the startup folder of all users cannot be written",
+    {"the startup folder of all users is gone",
      [](os::fake::FakePlatform& p) { p.files.RemoveDir(os::FileApi::Wide, kCommonStartup); },
-     "Fehler in subGetTheProgramsBack: [5] Fehler 5", false},
+     "Fehler in subGetTheProgramsBack: [3] Fehler 3", false},
     {"the startup folder of all users cannot be found",
      [](os::fake::FakePlatform& p) { p.shell.folderPaths.erase(os::kCsidlCommonStartup); },
      "Fehler in subGetTheProgramsBack: [3] Fehler 3", false},
