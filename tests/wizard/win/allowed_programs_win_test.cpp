@@ -115,6 +115,7 @@ TEST_F(AllowedProgramsPage, TheTickedElementsComeBackWhenTheWizardClosesOnThePag
   const std::string program = "C:\\tests\\versioned.exe";
   const std::string serviceKey = kServicesKey + std::string(kService);
   WriteRegNumber(Hive::LocalMachine, serviceKey, "Start", 4);
+  WriteRegNumber(Hive::LocalMachine, serviceKey, "Type", 0x10);  // a service of its own process
   WriteRegString(Hive::LocalMachine, serviceKey, "ImagePath", "\"" + program + "\" /dienst");
   WriteRegString(Hive::LocalMachine, serviceKey, "DisplayName", "Seitendienst");
   OpenChangeLog();
