@@ -106,6 +106,9 @@ class TimedFiles : public os::Files {
   bool SetAttributes(os::FileApi api, const std::string& path, std::uint32_t attributes) override {
     return Timed("Files::SetAttributes", [&] { return inner_.SetAttributes(api, path, attributes); });
   }
+  std::optional<std::string> LongPathName(os::FileApi api, const std::string& path) override {
+    return Timed("Files::LongPathName", [&] { return inner_.LongPathName(api, path); });
+  }
   bool DeleteFileAt(os::FileApi api, const std::string& path) override {
     return Timed("Files::DeleteFileAt", [&] { return inner_.DeleteFileAt(api, path); });
   }

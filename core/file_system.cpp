@@ -122,6 +122,8 @@ bool FolderExists(const std::string& folder) {
 
 std::int64_t GetFileAttr(const std::string& path) { return Fs().GetAttributes(Api(), Native(path)); }
 
+std::optional<std::string> LongPathOf(const std::string& path) { return Fs().LongPathName(Api(), path); }
+
 bool SetFileAttr(const std::string& path, std::uint32_t attributes) {
   return Fs().SetAttributes(Api(), Native(path), attributes);
 }

@@ -40,6 +40,9 @@ std::string KS_FindNextFile(SearchHandle& handle, std::int32_t kind, const std::
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& folder);
 std::int64_t GetFileAttr(const std::string& path);
+// The path with each 8.3 short name in it ("C:\DOKUME~1\Anna") replaced by the long name;
+// nothing when it cannot be found.
+std::optional<std::string> LongPathOf(const std::string& path);
 bool SetFileAttr(const std::string& path, std::uint32_t attributes);
 // Copies the file only when nothing of that name lies at the target; true when it was copied.
 bool CopyFileIfAbsent(const std::string& from, const std::string& to);

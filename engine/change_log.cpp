@@ -5,12 +5,13 @@
 
 #include "core/dates.h"
 #include "core/file_system.h"
+#include "core/program.h"
 #include "core/program_state.h"
 #include "core/settings.h"
 #include "core/system_info.h"
 #include "core/text_units.h"
 #include "core/texts.h"
-#include "core/program.h"
+#include "engine/undo_checks.h"
 #include "os/platform.h"
 
 namespace flinkolo {
@@ -64,6 +65,13 @@ os::IoResult OpenChangeLog() {
   try {
     MakeFolderTree(ProductDataFolder());
   } catch (const std::exception&) {
+  }
+  // A log reached through a link would let the user's programs append the lines to any file.
+  if (!IsUndoStoreFileSafe(ChangeLogPath())) {
+    gLogSlot = {0, true, std::nullopt};
+    return {
+        false, static_cast<std::uint32_t>(kErrorForeignFolder),
+        "es liegt nicht im Anwendungsdaten-Ordner des Benutzers oder wird über eine Verknüpfung erreicht"};
   }
   gLogSlot = {Fs().OpenForAppend(ToLongPath(ChangeLogPath())), true, std::nullopt};
   if (gLogSlot.file != 0) return {};
@@ -169,6 +177,8 @@ void QuarantineStartupFolder(const std::string& sourceFolder, const std::string&
     MakeFolderTree(target);
   } catch (const std::exception&) {
   }
+  // The copies are made with the highest rights: never into a quarantine reached through a link.
+  if (!IsUndoStoreFolderSafe(target)) return;
   const std::string source = AddBackslash(sourceFolder);
   const os::FileApi api = gblnIsNT ? os::FileApi::Wide : os::FileApi::Ansi;
   SearchHandle search = 0;
@@ -177,8 +187,11 @@ void QuarantineStartupFolder(const std::string& sourceFolder, const std::string&
     const std::string path = source + name;
     if (IsAllowedProgram(path) || ToLowerText(name) == "desktop.ini") continue;
     const std::string copy = target + name;
+    const std::int64_t earlier = GetFileAttr(copy);
+    // A link of that name would lead the copy elsewhere: the file stays where it is.
+    if (earlier != -1 && (earlier & os::kAttrReparsePoint)) continue;
     // Copies keep the read-only attribute, and a read-only copy of an earlier run refuses to be replaced.
-    if (GetFileAttr(copy) != -1) SetFileAttr(copy, os::kAttrNormal);
+    if (earlier != -1) SetFileAttr(copy, os::kAttrNormal);
     const bool copied =
         Fs().CopyFileTo(api, gblnIsNT ? ToLongPath(path) : path, gblnIsNT ? ToLongPath(copy) : copy);
     // The copy of an earlier run does not count: the file goes only when its own copy is there.

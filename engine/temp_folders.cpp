@@ -83,12 +83,17 @@ void EmptyTempFolders() {
   // Nor the user's own files, when a temporary folder is, or holds, one of the user's folders.
   std::vector<std::string> kept = ProfileFolders();
   for (std::string& folder : GetUserOwnFolders()) kept.push_back(std::move(folder));
+  // The folders are compared as text, so a short name ("C:\DOKUME~1\Anna" for the profile) must
+  // be in its long form; a temporary folder whose long form is unknown is not walked.
+  windowsFolder = LongPathOf(windowsFolder).value_or(windowsFolder);
+  for (std::string& folder : kept) folder = LongPathOf(folder).value_or(folder);
   std::string userTemp = "%temp%";
   ExpandEnvironmentText(userTemp);
-  if (IsTempFolderToEmpty(userTemp, windowsFolder, kept)) EmptyTempFolder(userTemp);
-  const std::string windowsTemp = windowsFolder + "\\Temp";
-  if (FolderExists(windowsTemp) && IsTempFolderToEmpty(windowsTemp, windowsFolder, kept))
-    EmptyTempFolder(windowsTemp);
+  const auto longUserTemp = LongPathOf(userTemp);
+  if (longUserTemp && IsTempFolderToEmpty(*longUserTemp, windowsFolder, kept)) EmptyTempFolder(*longUserTemp);
+  const auto windowsTemp = LongPathOf(windowsFolder + "\\Temp");
+  if (windowsTemp && FolderExists(*windowsTemp) && IsTempFolderToEmpty(*windowsTemp, windowsFolder, kept))
+    EmptyTempFolder(*windowsTemp);
 }
 
 }  // namespace flinkolo

@@ -77,6 +77,17 @@ std::string StartupRootOf(const std::string& quarantine) {
   return slash == std::string::npos || slash < 3 ? "" : common.substr(0, slash);
 }
 
+bool IsUndoStoreFolderSafe(const std::string& folder) {
+  return IsFolderBelow(WithoutClosingBackslash(folder), GetSpecialFolder(false));
+}
+
+bool IsUndoStoreFileSafe(const std::string& path) {
+  const auto slash = path.rfind('\\');
+  if (slash == std::string::npos || !IsUndoStoreFolderSafe(path.substr(0, slash))) return false;
+  const std::int64_t attributes = GetFileAttr(path);
+  return attributes == -1 || !(attributes & os::kAttrReparsePoint);
+}
+
 CopyBackResult CopyBackIfAbsent(const std::string& source, const std::string& target) {
   auto& system = *os::Current().system;
   if (CopyFileIfAbsent(source, target)) return {CopyBackOutcome::Copied};

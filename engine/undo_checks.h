@@ -35,6 +35,14 @@ bool IsFolderBelow(const std::string& folder, const std::string& root);
 // parent folder before). Empty when the shell cannot name it.
 std::string StartupRootOf(const std::string& quarantine);
 
+// The undo store lies in the user's application-data folder, where any program of the user can
+// put a junction or link in its way; the program writes and reads it with the highest rights.
+// Whether a folder of the store (the product's data folder or one below it, made already) lies
+// below the application-data folder without a link on the way.
+bool IsUndoStoreFolderSafe(const std::string& folder);
+// Whether a file of the store lies in such a folder and, when it is there, is no link itself.
+bool IsUndoStoreFileSafe(const std::string& path);
+
 // Copying a quarantined file back never replaces a file in the startup folder: one with the same
 // bytes means the file is back already, any other is the user's and stays as it is.
 enum class CopyBackOutcome { Copied, SameFileThere, OtherFileThere, Failed };

@@ -44,6 +44,9 @@ class Files {
   // -1 when the file cannot be found.
   virtual std::int64_t GetAttributes(FileApi api, const std::string& path) = 0;
   virtual bool SetAttributes(FileApi api, const std::string& path, std::uint32_t attributes) = 0;
+  // The path with each 8.3 short name in it replaced by the long name; nothing when the path
+  // cannot be found.
+  virtual std::optional<std::string> LongPathName(FileApi api, const std::string& path) = 0;
   virtual bool DeleteFileAt(FileApi api, const std::string& path) = 0;
   virtual bool RemoveDir(FileApi api, const std::string& path) = 0;
   virtual bool MakeDir(FileApi api, const std::string& path) = 0;

@@ -161,6 +161,8 @@ class Undo {
       // The shell folders are the user's to change; the copy is made with the highest rights.
       if (!IsFolderBelow(folder, StartupRootOf(row.quarantine))) return RefuseFolder(folder);
       const std::string source = ProductDataFolder() + "\\Quarantine\\" + row.quarantine + "\\" + row.key;
+      if (!IsUndoStoreFileSafe(source))
+        return RefuseQuarantine(ProductDataFolder() + "\\Quarantine\\" + row.quarantine);
       const std::string target = folder + "\\" + row.key;
       const CopyBackResult copied = CopyBackIfAbsent(source, target);
       if (copied.outcome == CopyBackOutcome::Failed)
@@ -202,6 +204,14 @@ class Undo {
                  "Der Autostart-Ordner '" + folder +
                      "' liegt nicht an seinem Platz im Benutzerprofil oder wird über eine "
                      "Verknüpfung erreicht. Es werden keine Dateien dorthin zurückgelegt.");
+  }
+
+  void RefuseQuarantine(const std::string& folder) {
+    if (!refusedFolders_.insert(ToLowerText(folder)).second) return;
+    ShowRunError(kErrorForeignFolder,
+                 "Die Quarantäne '" + folder +
+                     "' liegt nicht im Anwendungsdaten-Ordner des Benutzers oder wird über "
+                     "eine Verknüpfung erreicht. Es werden keine Dateien daraus zurückgelegt.");
   }
 
   void Changed() {

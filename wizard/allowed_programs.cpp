@@ -58,8 +58,13 @@ void CopyBack(const SwitchedOffElement& element, const std::string& quarantineNa
     throw ProgramError(kErrorForeignFolder, "Der Autostart-Ordner '" + target +
                                                 "' liegt nicht an seinem Platz im Benutzerprofil oder wird über "
                                                 "eine Verknüpfung erreicht. Es wird nichts hineinkopiert.");
-  const CopyBackResult copied =
-      CopyBackIfAbsent(QuarantineFolder(quarantineName) + element.key, AddBackslash(target) + element.key);
+  const std::string source = QuarantineFolder(quarantineName) + element.key;
+  if (!IsUndoStoreFileSafe(source))
+    throw ProgramError(kErrorForeignFolder,
+                       "Die Quarantäne '" + WithoutClosingBackslash(QuarantineFolder(quarantineName)) +
+                           "' liegt nicht im Anwendungsdaten-Ordner des Benutzers oder wird über "
+                           "eine Verknüpfung erreicht. Es wird nichts daraus zurückgelegt.");
+  const CopyBackResult copied = CopyBackIfAbsent(source, AddBackslash(target) + element.key);
   if (copied.outcome == CopyBackOutcome::Failed) throw SystemFailure(copied.error);
   if (copied.outcome == CopyBackOutcome::OtherFileThere)
     throw ProgramError(kErrorFileExists, "Im Autostart-Ordner liegt schon eine andere Datei namens '" +

@@ -164,6 +164,7 @@ std::string FakeFiles::Normalize(const std::string& path) const {
     p = "C:" + p;  // C: is the current drive
   while (p.size() > 1 && p.back() == '\\' && !(p.size() == 3 && p[1] == ':')) p.pop_back();
   if (p.size() == 3 && p[1] == ':') p.pop_back();  // "C:\" is the drive "C:"
+  p = Lengthen(p);
   // What lies below a junction lies below its target; the link itself stays a path of its own.
   for (int depth = 0; depth < 16; ++depth) {
     const std::string lower = Lower(p);
@@ -172,6 +173,22 @@ std::string FakeFiles::Normalize(const std::string& path) const {
     });
     if (junction == junctions_.end()) break;
     p = junction->second + p.substr(junction->first.size());
+  }
+  return p;
+}
+
+std::string FakeFiles::Lengthen(const std::string& path) const {
+  std::string p = path;
+  // Each short name stands for a path that may begin with another one.
+  for (std::size_t round = 0; round <= longNames.size(); ++round) {
+    const std::string lower = Lower(p);
+    const auto name = std::find_if(longNames.begin(), longNames.end(), [&](const auto& n) {
+      const std::string shortName = Lower(n.first);
+      return lower.starts_with(shortName) &&
+             (lower.size() == shortName.size() || lower[shortName.size()] == '\\');
+    });
+    if (name == longNames.end()) break;
+    p = name->second + p.substr(name->first.size());
   }
   return p;
 }
@@ -275,6 +292,12 @@ std::int64_t FakeFiles::GetAttributes(FileApi api, const std::string& path) {
   const auto e = entries_.find(Key(path));
   if (e != entries_.end()) return e->second.attributes;
   return roots_.count(Key(path)) ? std::int64_t{kAttrDirectory} : std::int64_t{-1};
+}
+
+std::optional<std::string> FakeFiles::LongPathName(FileApi api, const std::string& path) {
+  Note(api, path);
+  if (!Exists(path)) return std::nullopt;
+  return Lengthen(path);
 }
 
 bool FakeFiles::SetAttributes(FileApi api, const std::string& path, std::uint32_t attributes) {

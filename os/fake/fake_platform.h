@@ -50,6 +50,7 @@ class FakeFiles : public Files {
   bool CloseFind(SearchHandle search) override;
   std::int64_t GetAttributes(FileApi api, const std::string& path) override;
   bool SetAttributes(FileApi api, const std::string& path, std::uint32_t attributes) override;
+  std::optional<std::string> LongPathName(FileApi api, const std::string& path) override;
   bool DeleteFileAt(FileApi api, const std::string& path) override;
   bool RemoveDir(FileApi api, const std::string& path) override;
   bool MakeDir(FileApi api, const std::string& path) override;
@@ -82,6 +83,9 @@ class FakeFiles : public Files {
   std::set<std::string> failCopy;     // source files that cannot be copied
   std::set<std::string> inUse;        // files another program holds open: they cannot be deleted
   std::optional<IoResult> writeFailure;  // every write fails like this
+  // Short names ("C:\DOKUME~1") by the long path they stand for ("C:\Documents and Settings");
+  // paths through them name the same files. Any other path that exists is its own long form.
+  std::map<std::string, std::string> longNames;
 
  private:
   struct Entry {
@@ -96,6 +100,8 @@ class FakeFiles : public Files {
   };
   // Without long-path prefix and closing backslash, and with a junction's path replaced by its target's.
   std::string Normalize(const std::string& path) const;
+  // The path with the short names that it begins with replaced by their long paths.
+  std::string Lengthen(const std::string& path) const;
   std::string Key(const std::string& path) const;
   static std::string Parent(const std::string& normalized);
   void Note(FileApi api, const std::string& path);

@@ -63,6 +63,30 @@ bool WinFiles::SetAttributes(FileApi api, const std::string& path, std::uint32_t
                               : SetFileAttributesA(ToAnsi(path).c_str(), attributes);
 }
 
+std::optional<std::string> WinFiles::LongPathName(FileApi api, const std::string& path) {
+  // Asked with too small a buffer, the call gives the size it needs; the path may grow meanwhile.
+  if (api == FileApi::Wide) {
+    const std::wstring wide = Widen(path);
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const DWORD length = GetLongPathNameW(wide.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+      if (length == 0) return std::nullopt;
+      if (length < buffer.size()) return Narrow(buffer.data(), length);
+      buffer.resize(length);
+    }
+    return std::nullopt;
+  }
+  const std::string ansi = ToAnsi(path);
+  std::string buffer(MAX_PATH, '\0');
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const DWORD length = GetLongPathNameA(ansi.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return std::nullopt;
+    if (length < buffer.size()) return FromAnsi(buffer.data(), length);
+    buffer.resize(length);
+  }
+  return std::nullopt;
+}
+
 bool WinFiles::DeleteFileAt(FileApi api, const std::string& path) {
   return api == FileApi::Wide ? DeleteFileW(Widen(path).c_str()) : DeleteFileA(ToAnsi(path).c_str());
 }

@@ -28,6 +28,7 @@ class WinFiles : public Files {
   bool CloseFind(SearchHandle search) override;
   std::int64_t GetAttributes(FileApi api, const std::string& path) override;
   bool SetAttributes(FileApi api, const std::string& path, std::uint32_t attributes) override;
+  std::optional<std::string> LongPathName(FileApi api, const std::string& path) override;
   bool DeleteFileAt(FileApi api, const std::string& path) override;
   bool RemoveDir(FileApi api, const std::string& path) override;
   bool MakeDir(FileApi api, const std::string& path) override;

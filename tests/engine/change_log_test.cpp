@@ -297,6 +297,90 @@ TEST_F(ChangeLog, QuarantineNeverWalksAFolderThatIsNotAbsolute) {
   EXPECT_EQ(platform_.files.OpenSearches(), 0u);
 }
 
+// The undo store lies in the user's own folder, where any program of the user can put a junction
+// in its way; the program writes it with the highest rights. The parameter is the junction's place
+// below the application-data folder; it leads into a folder of the program files.
+class UndoStoreLink : public ChangeLog, public ::testing::WithParamInterface<const char*> {
+ protected:
+  static constexpr const char* kElsewhere = "C:\\Program Files\\Blauwal";
+  void SetUp() override {
+    ChangeLog::SetUp();
+    platform_.files.AddFolder(kElsewhere);
+  }
+  // Where a path of the undo store lands through the junction.
+  static std::string Through(const std::string& path) {
+    const std::string link = std::string(kData) + "\\" + GetParam();
+    return kElsewhere + path.substr(link.size());
+  }
+  void Link() { platform_.files.AddJunction(std::string(kData) + "\\" + GetParam(), kElsewhere); }
+};
+
+class QuarantineLink : public UndoStoreLink {};
+
+TEST_P(QuarantineLink, StartupFilesStayAndNothingIsWrittenThroughIt) {
+  const std::string startup = "C:\\Users\\Anna\\Startup";
+  const std::string copy =
+      std::string(kData) + "\\Kestrow Software\\PC Flinkolo\\Quarantine\\Startup\\Updater.lnk";
+  platform_.files.AddFile(startup + "\\Updater.lnk", os::kAttrNormal, "link");
+  platform_.files.AddFile(Through(copy), os::kAttrReadOnly, "program");
+  Link();
+  QuarantineStartupFolder(startup, "Startup");
+  EXPECT_EQ(platform_.files.Content(startup + "\\Updater.lnk"), "link");
+  EXPECT_EQ(platform_.files.Content(Through(copy)), "program");
+  EXPECT_EQ(platform_.files.GetAttributes(os::FileApi::Wide, Through(copy)), os::kAttrReadOnly);
+  EXPECT_EQ(platform_.files.OpenSearches(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, QuarantineLink,
+                         ::testing::Values("Kestrow Software", "Kestrow Software\\PC Flinkolo",
+                                           "Kestrow Software\\PC Flinkolo\\Quarantine",
+                                           "Kestrow Software\\PC Flinkolo\\Quarantine\\Startup"));
+
+class LogLink : public UndoStoreLink {};
+
+TEST_P(LogLink, TheLogIsNotOpenedAndItsCallerRecordsNothing) {
+  const std::string log = std::string(kData) + "\\Kestrow Software\\PC Flinkolo\\log.txt";
+  platform_.files.AddFile(Through(log), os::kAttrNormal, "[Einstellungen]\r\n");
+  Link();
+  const os::IoResult opened = OpenChangeLog();
+  EXPECT_FALSE(opened.ok);
+  EXPECT_EQ(opened.error, 8029u);
+  EXPECT_EQ(
+      opened.description,
+      "es liegt nicht im Anwendungsdaten-Ordner des Benutzers oder wird über eine Verknüpfung erreicht");
+  EXPECT_TRUE(ChangesNeedRecords());
+  EXPECT_FALSE(AppendChangeLogEntry("ChangeService", "TrkWks", "2", "4", "", ""));
+  CloseChangeLog();
+  EXPECT_EQ(platform_.files.Content(Through(log)), "[Einstellungen]\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LogLink,
+                         ::testing::Values("Kestrow Software", "Kestrow Software\\PC Flinkolo"));
+
+TEST_F(ChangeLog, FileLinksInTheUndoStoreAreNeitherAppendedToNorReplaced) {
+  const std::string data = std::string(kData) + "\\Kestrow Software\\PC Flinkolo";
+  // On the fake a file link holds what its target holds.
+  platform_.files.AddFile(data + "\\log.txt", os::kAttrNormal | os::kAttrReparsePoint, "Ziel");
+  platform_.files.AddFile(data + "\\Quarantine\\Startup\\Updater.lnk",
+                          os::kAttrReadOnly | os::kAttrReparsePoint, "Ziel");
+  platform_.files.AddFile("C:\\Users\\Anna\\Startup\\Updater.lnk", os::kAttrNormal, "link");
+  platform_.files.AddFile("C:\\Users\\Anna\\Startup\\Other.lnk", os::kAttrNormal, "other");
+
+  EXPECT_EQ(OpenChangeLog().error, 8029u);
+  EXPECT_FALSE(AppendChangeLogEntry("ChangeService", "TrkWks", "2", "4", "", ""));
+  CloseChangeLog();
+  QuarantineStartupFolder("C:\\Users\\Anna\\Startup", "Startup");
+
+  EXPECT_EQ(Log(), "Ziel");
+  EXPECT_EQ(platform_.files.Content(data + "\\Quarantine\\Startup\\Updater.lnk"), "Ziel");
+  EXPECT_EQ(platform_.files.GetAttributes(os::FileApi::Wide, data + "\\Quarantine\\Startup\\Updater.lnk"),
+            os::kAttrReadOnly | os::kAttrReparsePoint);
+  EXPECT_EQ(platform_.files.Content("C:\\Users\\Anna\\Startup\\Updater.lnk"), "link");
+  // The other files go as always.
+  EXPECT_EQ(platform_.files.Content(data + "\\Quarantine\\Startup\\Other.lnk"), "other");
+  EXPECT_FALSE(platform_.files.Exists("C:\\Users\\Anna\\Startup\\Other.lnk"));
+}
+
 TEST_F(ChangeLog, RegistryValuesAreDeletedAndLoggedOnlyWhenGone) {
   const os::Hive hkcu = os::Hive::CurrentUser;
   const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";

@@ -221,6 +221,34 @@ TEST_F(TempFolders, ATempThatIsOrHoldsAUserFolderIsNotWalked) {
   ExpectKeptFilesThere("");
 }
 
+// Windows XP names the temporary folder by short names, which as text pass for no profile and no
+// folder of the user's own.
+TEST_F(TempFolders, AShortNamedTempIsComparedInItsLongForm) {
+  const std::string profile = "C:\\Documents and Settings\\Anna";
+  platform_.files.longNames = {{"C:\\DOKUME~1", "C:\\Documents and Settings"},
+                               {profile + "\\LOKALE~1", profile + "\\Lokale Einstellungen"},
+                               {profile + "\\EIGENE~1", profile + "\\Eigene Dateien"}};
+  platform_.system.environment["USERPROFILE"] = profile;
+  platform_.shell.userFolders = {{os::UserFolder::Documents, profile + "\\Eigene Dateien"}};
+  Keep(profile + "\\NTUSER.DAT");
+  Keep(profile + "\\Eigene Dateien\\brief.doc");
+  const std::string temp = profile + "\\Lokale Einstellungen\\Temp";
+  platform_.files.AddFile(temp + "\\a.tmp");
+  for (const char* shortTemp :
+       {"C:\\DOKUME~1\\Anna", "c:\\dokume~1\\ANNA\\", "C:\\DOKUME~1\\Anna\\EIGENE~1"}) {
+    platform_.system.environment["TEMP"] = shortTemp;
+    EmptyTempFolders();
+    ExpectKeptFilesThere(shortTemp);
+    EXPECT_TRUE(platform_.files.Exists(temp + "\\a.tmp")) << shortTemp;
+  }
+  // The usual temporary folder of Windows XP, by short names, is emptied.
+  platform_.system.environment["TEMP"] = "C:\\DOKUME~1\\Anna\\LOKALE~1\\Temp";
+  EmptyTempFolders();
+  EXPECT_FALSE(platform_.files.Exists(temp + "\\a.tmp"));
+  EXPECT_TRUE(platform_.files.Exists(temp));
+  ExpectKeptFilesThere("");
+}
+
 // A tree thousands of levels deep: the walk goes a few hundred levels down and leaves the rest.
 TEST_F(TempFolders, TheWalkOfADeepTreeIsBounded) {
   const std::string user = kUserTemp;

@@ -167,6 +167,16 @@ TEST_P(FilesContract, ACopyIfAbsentNeverReplacesAndBytesReadBackAsStored) {
   SetFileAttr(folder + "b.lnk", os::kAttrNormal);
 }
 
+TEST_P(FilesContract, LongNamesAreTheirOwnLongFormAndMissingPathsHaveNone) {
+  const auto root = LongPathOf(env_->ScratchFolder());
+  ASSERT_TRUE(root);
+  MakeFile(*root + "\\Lange Namen\\eine Datei.txt");
+  EXPECT_EQ(LongPathOf(*root + "\\Lange Namen\\eine Datei.txt"), *root + "\\Lange Namen\\eine Datei.txt");
+  EXPECT_EQ(LongPathOf(*root + "\\Lange Namen"), *root + "\\Lange Namen");
+  EXPECT_EQ(LongPathOf(*root + "\\Lange Namen\\fehlt.txt"), std::nullopt);
+  EXPECT_EQ(LongPathOf(""), std::nullopt);
+}
+
 INSTANTIATE_TEST_SUITE_P(Api, FilesContract, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Wide" : "Ansi"; });
 

@@ -601,6 +601,52 @@ INSTANTIATE_TEST_SUITE_P(
                    [](os::fake::FakePlatform& p) { p.shell.folderPaths.erase(os::kCsidlProfile); }}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
+// ---- the quarantine the copy comes from ----
+
+// Any program of the user can lead the quarantine elsewhere, and the copy back is made with the
+// highest rights: a file read through a link would land in the startup folder for the user to read.
+struct QuarantineLinkCase {
+  const char* name;
+  const char* link;  // below the application-data folder; empty: the quarantined files are links
+};
+void PrintTo(const QuarantineLinkCase& c, std::ostream* out) { *out << c.name; }
+
+class QuarantineThroughALink : public RestoreRunTest,
+                               public ::testing::WithParamInterface<QuarantineLinkCase> {};
+
+TEST_P(QuarantineThroughALink, GivesNoFileBackAndIsSaidOnce) {
+  const std::string quarantine = ProductDataFolder() + "\\Quarantine\\Startup";
+  const std::string link = std::string(kAppData) + "\\" + GetParam().link;
+  for (const char* name : {"Flotte.lnk", "Zweite.lnk"}) {
+    if (*GetParam().link)
+      platform_.files.AddFile("C:\\Geheim" + quarantine.substr(link.size()) + "\\" + name, os::kAttrNormal,
+                              "geheim");
+    else
+      platform_.files.AddFile(quarantine + "\\" + name, os::kAttrNormal | os::kAttrReparsePoint, "geheim");
+  }
+  if (*GetParam().link) platform_.files.AddJunction(link, "C:\\Geheim");
+  Service("TrkWks", 4);
+  WriteLog(ServiceLine("TrkWks", "2", "4"));
+  UndoEverything();
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"subExecuteWork: [8029] Die Quarantäne '" + quarantine +
+                                     "' liegt nicht im Anwendungsdaten-Ordner des Benutzers oder "
+                                     "wird über eine Verknüpfung erreicht. Es werden keine Dateien "
+                                     "daraus zurückgelegt."});
+  for (const char* name : {"Flotte.lnk", "Zweite.lnk"})
+    EXPECT_FALSE(platform_.files.Exists(std::string(kStartup) + "\\" + name)) << name;
+  EXPECT_EQ(StartOf("TrkWks"), 2);  // the rest is undone
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restore, QuarantineThroughALink,
+    ::testing::Values(QuarantineLinkCase{"VendorFolderAJunction", "Kestrow Software"},
+                      QuarantineLinkCase{"QuarantineAJunction", "Kestrow Software\\PC Flinkolo\\Quarantine"},
+                      QuarantineLinkCase{"StartupQuarantineAJunction",
+                                         "Kestrow Software\\PC Flinkolo\\Quarantine\\Startup"},
+                      QuarantineLinkCase{"QuarantinedFilesLinks", ""}),
+    [](const ::testing::TestParamInfo<QuarantineLinkCase>& info) { return std::string(info.param.name); });
+
 TEST_F(RestoreRunTest, StartupFoldersInTheirProfilesGetTheirFilesOnWindowsXpToo) {
   platform_.system.version = os::OsVersion{os::kPlatformNT, 5, 1, 2600, "Service Pack 3", 0x100, 1};
   const std::string allUsers = "C:\\Dokumente und Einstellungen\\All Users";

@@ -406,6 +406,15 @@ const ForeignCase kForeignCases[] = {
      "nicht an "
      "seinem Platz im Benutzerprofil oder wird über eine Verknüpfung erreicht. Es wird nichts "
      "hineinkopiert."},
+    {"the quarantine is reached through a junction",
+     [](os::fake::FakePlatform& p) {
+       p.files.AddFile("C:\\Geheim\\Notiz.txt", os::kAttrNormal, "geheim");
+       p.files.AddJunction(std::string(kQuarantine) + "\\Startup", "C:\\Geheim");
+     },
+     "Notiz.txt",
+     "Fehler in subGetTheProgramsBack: [8029] Die Quarantäne '" + std::string(kQuarantine) +
+         "\\Startup' liegt nicht im Anwendungsdaten-Ordner des Benutzers oder wird über eine Verknüpfung "
+         "erreicht. Es wird nichts daraus zurückgelegt."},
     {"a service line names a driver",
      [](os::fake::FakePlatform&) {
        WriteRegNumber(Hive::LocalMachine, kServicesKey + std::string("BlauwalDienst"), "Type", 1);
@@ -424,6 +433,7 @@ TEST_P(TakingBackForeign, NothingIsSwitchedOnAndTheUserIsTold) {
   page_.subGetTheProgramsBack();
   EXPECT_FALSE(platform_.files.Exists("C:\\Windows\\System32\\Notiz.txt"));
   EXPECT_FALSE(platform_.files.Exists("C:\\Users\\Anna\\Link\\Startup\\Notiz.txt"));
+  EXPECT_FALSE(platform_.files.Exists(std::string(kStartup) + "\\Notiz.txt"));
   EXPECT_EQ(Start("BlauwalDienst"), 4);
   EXPECT_EQ(Messages(), std::vector<std::string>{GetParam().message});
 }
