@@ -69,14 +69,16 @@ void Main(ProgramWindows& windows) {
   // An uninstall batch that ended with the program (killed, or a crash) keeps its start at the
   // next logon, which the clean-up has just taken away; the statistics run goes on with the
   // batch now, and the batch registers that start itself.
-  if (mode != RunMode::Statistics && !settings::ReadText(settings::kDeinstallPrograms, "").empty())
-    StartAgainAtLogon("/stat");
+  const bool uninstallPending = !settings::ReadText(settings::kDeinstallPrograms, "").empty();
+  if (mode != RunMode::Statistics && uninstallPending) StartAgainAtLogon("/stat");
   switch (mode) {
     case RunMode::Statistics:
       RunStatistics(windows);
       break;
     case RunMode::StartAtLogon:
-      StartAgainAtLogon("");
+      // The next logon's start goes on with a pending batch; a start without arguments in its
+      // place would leave the batch to a question that no one asks.
+      if (!uninstallPending) StartAgainAtLogon("");
       break;
     case RunMode::Normal:
       break;

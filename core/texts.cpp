@@ -96,7 +96,7 @@ void ReplaceNumberedArguments(std::string& text, const std::vector<TextArg>& arg
     text.replace(p, 1 + DecimalDigits(n), inserted);
     // The scan goes on behind the inserted text: an argument holding its own placeholder
     // would otherwise be inserted without end.
-    p += inserted.empty() ? 1 : inserted.size();
+    p += inserted.size();
   }
 }
 

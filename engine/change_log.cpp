@@ -39,17 +39,21 @@ std::string Quote(const std::string& field) {
   return quoted + '"';
 }
 
-// The data of a value as its "RegDelete" line carries it, cut at its first NUL; empty when the
-// restore could not write it back as it was from there.
+// The data of a value as its "RegDelete" line carries it, without its closing NULs; empty when
+// the restore could not write it back as it was from there.
 std::optional<std::string> LoggableText(const std::optional<os::RegValue>& value) {
   // A number or binary data has no text to write back.
   if (!value || !os::IsTextType(value->type)) return std::nullopt;
-  if (value->type == os::kRegMultiSz) {
-    // A list of one text is that text; the strings after the first would be lost.
-    const std::size_t end = value->data.find_last_not_of('\0');
-    if (end != std::string::npos && value->data.find('\0') < end) return std::nullopt;
-  }
-  return TrimAtNull(value->data);
+  // The line ends the text at its first NUL: what follows it would be lost. A list of one text
+  // is that text; the strings after the first would be lost.
+  const std::size_t end = value->data.find_last_not_of('\0');
+  if (end != std::string::npos && value->data.find('\0') < end) return std::nullopt;
+  std::string text = TrimAtNull(value->data);
+  // The restore writes a text back as expandable exactly when it names a variable that is set:
+  // a value of the other type would come back changed.
+  if (value->type == os::kRegSz && ReferencesEnvironmentVariable(text)) return std::nullopt;
+  if (value->type == os::kRegExpandSz && !ReferencesEnvironmentVariable(text)) return std::nullopt;
+  return text;
 }
 
 std::string QuarantineFolder(const std::string& name) { return ProductDataFolder() + "\\Quarantine\\" + name; }

@@ -12,6 +12,25 @@ namespace flinkolo {
 
 void DeleteRegKey(os::Hive hive, const std::string& key) { os::Current().registry->DeleteKey(hive, key); }
 
+namespace {
+
+// Whether the values left in an add-on's key are none, or only an unnamed default without text:
+// the removal passes that over, as it carries nothing, and it goes with the key.
+bool NothingLeftToKeep(const std::string& key) {
+  auto& registry = *os::Current().registry;
+  const auto left = registry.ValueNames(Hive::LocalMachine, key);
+  if (!left) return false;
+  for (const std::string& name : *left) {
+    if (!name.empty()) return false;
+    const auto value = registry.QueryValue(Hive::LocalMachine, key, name);
+    if (!value || !os::IsTextType(value->type) || value->data.find_first_not_of('\0') != std::string::npos)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void DisableIEAddOns() {
   ReportProgress(FormatText("Unnötige Internet Explorer Add-Ons deaktivieren"), 0, "", "", false);
   for (const std::string& name : EnumRegSubkeys(Hive::LocalMachine, kIEExtensionsKey)) {
@@ -29,8 +48,7 @@ void DisableIEAddOns() {
     RemoveRegistryValues(Hive::LocalMachine, key, kSubKindDeactIEaddon, description);
     // The key goes only once every value of it was recorded and removed: a value that stayed
     // (kept by the allowed-program test, or one the log cannot carry) would go unrecorded with it.
-    const auto left = os::Current().registry->ValueNames(Hive::LocalMachine, key);
-    if (left && left->empty() && ChangeLogOpenForAppending()) DeleteRegKey(Hive::LocalMachine, key);
+    if (NothingLeftToKeep(key) && ChangeLogOpenForAppending()) DeleteRegKey(Hive::LocalMachine, key);
     IncrementTunedCount();
     WaitSeconds(1);
   }

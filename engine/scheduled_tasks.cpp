@@ -152,8 +152,7 @@ os::TaskResult CreateStartTask(const std::string& arguments) {
   auto& tasks = *os::Current().tasks;
   const std::string name = FormatText("%Productname%");
   const os::TaskResult lookup = tasks.FindTask(kRootFolder, name);
-  if (lookup == os::kTaskOk) return os::kTaskOk;
-  if (lookup != os::kTaskNotFound) return lookup;
+  if (lookup != os::kTaskOk && lookup != os::kTaskNotFound) return lookup;
 
   os::TaskDefinition task;
   task.settings = OwnTaskSettings(false);
@@ -163,7 +162,12 @@ os::TaskResult CreateStartTask(const std::string& arguments) {
   task.author = "Administrator";
   task.description =
       FormatText("Startet %Productname%. %Productname% sorgt dafür, dass Benutzer am PC schneller arbeiten können.");
-  return tasks.RegisterTask(kRootFolder, name, task, os::kTaskCreate, os::kLogonNone);
+  // A task there already may start the program with other arguments (a logon start's none, where
+  // an uninstall batch needs its "/stat"): it is replaced in one step, and only once the new one
+  // is accepted. The scheduler cannot tell its arguments; replacing one with the same changes nothing.
+  return tasks.RegisterTask(kRootFolder, name, task,
+                            lookup == os::kTaskOk ? os::kTaskCreateOrUpdate : os::kTaskCreate,
+                            os::kLogonNone);
 }
 
 void DeleteStartTask() { os::Current().tasks->DeleteTask(kRootFolder, FormatText("%Productname%")); }

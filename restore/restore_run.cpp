@@ -114,9 +114,10 @@ class Undo {
       ShowRunError(log_.failure.number(), log_.failure.what());
       return;
     }
-    // A line beyond the end of the log (the store was emptied meanwhile) undoes nothing.
+    // A line beyond the end of the log undoes nothing: the log was replaced by a shorter one
+    // since the list was read (a log removed meanwhile cannot be read at all).
     const auto line = log_.byNumber.find(row.line);
-    if (line == log_.byNumber.end()) return;
+    if (line == log_.byNumber.end()) return Changed();
     // A log replaced while the list was shown can hold another object's line at that number.
     const LogRowKind kind = RowKindOf(line->second);
     if (kind != row.kind || !RowKeyEqual()(RowKeyOf(line->second, kind), row.key)) return Changed();

@@ -61,10 +61,8 @@ void WindowsFunctionClicked(WindowsFunctionsView& view, WindowsFunction function
   if (IsSwitchedOff(row)) {
     for (const std::string& service : row.switchedOn) ChangeServiceStart(service, kAutomatic, false);
   } else {
-    // The page never runs beside the optimization run; should the log still be open for its
-    // appending, the run keeps it and these lines go into it.
-    const bool ownLog = !ChangesNeedRecords();
-    const os::IoResult opened = ownLog ? OpenChangeLog() : os::IoResult{};
+    // The log is the click's own: the run that appends to it holds the job while it is open.
+    const os::IoResult opened = OpenChangeLog();
     if (opened.ok) {
       for (const std::string& service : row.switchedOff) ChangeServiceStart(service, kDisabled, false);
     } else {
@@ -74,7 +72,7 @@ void WindowsFunctionClicked(WindowsFunctionsView& view, WindowsFunction function
           "nicht ausgeschaltet.",
           os::kMbOk | os::kMbIconStop, {ChangeLogPath(), opened.description});
     }
-    if (ownLog) CloseChangeLog();
+    CloseChangeLog();
   }
   if (arrangeStep) arrangeStep();
   view.SetBusyPointer(false);

@@ -167,6 +167,23 @@ TEST_F(MainRun, AStartWithAPendingUninstallKeepsTheStartAtTheNextLogon) {
   EXPECT_EQ(journal_, (std::vector<std::string>{"main.Load", "main.Show", "main.Close"}));  // not resumed now
 }
 
+// A start at logon registers the next one; with a batch pending that start stays "/stat".
+TEST_F(MainRun, AStartAtLogonWithAPendingUninstallKeepsTheStatisticsStart) {
+  const char* runOnce = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+  platform_.system.programPath = "C:\\Programme\\PC Flinkolo\\pcflinkolo.exe";
+  platform_.system.arguments = "/start";
+  WriteRegString(settings::kHive, settings::kKey, settings::kDeinstallPrograms, "\tProg\t");
+  for (const bool xp : {false, true}) {
+    if (xp) platform_.system.version = os::OsVersion{2, 5, 1, 2600, "Service Pack 3", 0x100, 1};
+    StartAgainAtLogon("/stat");  // made by the batch
+    Run(0, 1);
+    const std::string registered =
+        xp ? ReadRegString(Hive::CurrentUser, runOnce, "PC Flinkolo")
+           : platform_.tasks.tasks.at("\\PC Flinkolo").definition.actions.at(0).arguments;
+    EXPECT_TRUE(registered.ends_with("/stat")) << registered << (xp ? " (XP)" : " (Windows 7)");
+  }
+}
+
 // Connecting to a scheduler whose service does not run starts the service, which can take
 // seconds: a start then leaves the task for a later start.
 TEST_F(MainRun, AStartDoesNotWaitForASchedulerThatDoesNotRun) {

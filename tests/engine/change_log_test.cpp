@@ -441,6 +441,38 @@ TEST_F(ChangeLog, AValueTheLogCannotCarryStaysWhereItIs) {
                                       "Zeilen", "Łódź"}));
 }
 
+TEST_F(ChangeLog, ATextThatWouldComeBackShortenedOrWithAnotherTypeStaysWhereItIs) {
+  const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  struct Case {
+    const char* name;
+    os::RegValue value;
+    bool goes;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"Rest nach NUL", {os::kRegSz, "C:\\a.exe\0/still"s}, false},
+      {"Abschluss-NUL", {os::kRegSz, "C:\\b.exe\0\0"s}, true},
+      {"Erweiterbar mit Rest", {os::kRegExpandSz, "%SystemRoot%\\c.exe\0/still"s}, false},
+      {"Erweiterbar", {os::kRegExpandSz, "%SystemRoot%\\d.exe\0"s}, true},
+      {"Erweiterbar ohne Variable", {os::kRegExpandSz, "C:\\e.exe"}, false},
+      {"Erweiterbar, Variable nicht gesetzt", {os::kRegExpandSz, "%Unbekannt%\\f.exe"}, false},
+      {"Text mit Variable", {os::kRegSz, "%SystemRoot%\\g.exe"}, false},
+      {"Text, Variable nicht gesetzt", {os::kRegSz, "C:\\50%Rabatt%\\h.exe"}, true},
+  };
+  platform_.system.environment["SystemRoot"] = "C:\\Windows";
+  gsGreenListByDefault = "";
+  for (const Case& c : cases) platform_.registry.SetValue(os::Hive::CurrentUser, run, c.name, c.value);
+  OpenChangeLog();
+  RemoveRegistryValues(os::Hive::CurrentUser, run, kSubKindAutoStartDel, "");
+  CloseChangeLog();
+  const std::string log = Log();
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform_.registry.QueryValue(os::Hive::CurrentUser, run, c.name).has_value(), !c.goes)
+        << c.name;
+    EXPECT_EQ(log.find(std::string(",\"") + c.name + "\",") != std::string::npos, c.goes) << c.name;
+  }
+}
+
 TEST_F(ChangeLog, AValueOfAKeyWithoutWriteAccessGetsNoLine) {
   const std::string run = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
   platform_.registry.SetValue(os::Hive::LocalMachine, run, "Stays", {os::kRegSz, "C:\\x.exe"});

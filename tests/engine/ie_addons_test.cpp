@@ -68,7 +68,9 @@ TEST_F(IEAddOns, EachIsLoggedByItsResolvedNameShownByItsStoredTextAndRemoved) {
   const std::string indirect = "@%ProgramFiles%\\Blauwal Software\\BlauwalToolbar.dll,-101";
   platform_.versions.strings[{"C:\\Program Files\\Blauwal Software\\BlauwalToolbar.dll", 101}] =
       "Blauwal &Suche";
-  SetText(kToolbar, "ButtonText", indirect);
+  // Expandable, as it names a variable: as plain text it would come back with another type.
+  platform_.registry.SetValue(Hive::LocalMachine, AddOnKey(kToolbar), "ButtonText",
+                              {os::kRegExpandSz, indirect});
   SetText(kToolbar, "Exec", "C:\\Program Files\\Blauwal Software\\suche.exe");
   SetText(kMenuEntry, "MenuText", "Flotte Drucker");
   SetText(kMenuEntry, "Script", "C:\\Program Files\\Flotte Drucker\\druck.htm");
@@ -141,6 +143,38 @@ TEST_F(IEAddOns, TheKeyStaysWithTheValuesTheLogDidNotTake) {
   EXPECT_EQ(platform_.registry.ValueNames(Hive::LocalMachine, AddOnKey(kToolbar)),
             (std::vector<std::string>{"Befehl", "Liste"}));
   EXPECT_FALSE(Exists(kMenuEntry));
+}
+
+TEST_F(IEAddOns, AnUnnamedDefaultWithoutTextDoesNotKeepTheKey) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* addOn;
+    os::RegValue defaultValue;
+    bool keyGoes;
+  };
+  const Case cases[] = {
+      {"{Leer}", {os::kRegSz, ""}, true},
+      {"{Nur NUL}", {os::kRegSz, "\0"s}, true},
+      {"{Erweiterbar leer}", {os::kRegExpandSz, "\0"s}, true},
+      {"{Liste leer}", {os::kRegMultiSz, "\0\0"s}, true},
+      {"{Text nach NUL}", {os::kRegSz, "\0C:\\x.exe"s}, false},
+      {"{Zahl}", {os::kRegDword, std::string(4, '\0')}, false},
+  };
+  for (const Case& c : cases) {
+    SetText(c.addOn, "ButtonText", "Suche");
+    platform_.registry.SetValue(Hive::LocalMachine, AddOnKey(c.addOn), "", c.defaultValue);
+  }
+
+  DisableIEAddOns();
+
+  for (const Case& c : cases) {
+    EXPECT_EQ(Exists(c.addOn), !c.keyGoes) << c.addOn;
+    if (!c.keyGoes) {
+      EXPECT_EQ(platform_.registry.ValueNames(Hive::LocalMachine, AddOnKey(c.addOn)),
+                (std::vector<std::string>{""}))
+          << c.addOn;
+    }
+  }
 }
 
 TEST_F(IEAddOns, WithoutItsLogNothingOfAnAddOnGoes) {

@@ -43,10 +43,18 @@ TEST_F(StartTask, LogonTaskStartsTheProgramWithTheArguments) {
             "Startet PC Flinkolo. PC Flinkolo sorgt dafür, dass Benutzer am PC schneller arbeiten können.");
 }
 
-TEST_F(StartTask, AnExistingTaskKeepsItsOldArguments) {
-  StartAgainAtLogon("/stat");
-  StartAgainAtLogon("");
-  EXPECT_EQ(platform_.tasks.tasks["\\PC Flinkolo"].definition.actions[0].arguments, "/stat");
+TEST_F(StartTask, AnExistingTaskGetsTheNewArguments) {
+  for (const char* arguments : {"", "/stat", "/stat", ""}) {
+    ASSERT_EQ(CreateStartTask(arguments), os::kTaskOk) << arguments;
+    EXPECT_EQ(platform_.tasks.tasks["\\PC Flinkolo"].definition.actions[0].arguments, arguments);
+  }
+}
+
+TEST_F(StartTask, AnExistingTaskStaysWhenItsReplacementIsRefused) {
+  CreateStartTask("");
+  platform_.tasks.failRegistration["\\PC Flinkolo"] = static_cast<os::TaskResult>(0x80070005u);
+  EXPECT_EQ(CreateStartTask("/stat"), static_cast<os::TaskResult>(0x80070005u));
+  EXPECT_EQ(platform_.tasks.tasks["\\PC Flinkolo"].definition.actions[0].arguments, "");
 }
 
 TEST_F(StartTask, SchedulerFailuresReachTheCaller) {

@@ -178,15 +178,22 @@ TEST_F(RestoreRunTest, AStoreEmptiedMeanwhileSaysSoForEachRowOfTheLog) {
   EXPECT_TRUE(platform_.files.Exists(std::string(kStartup) + "\\A.lnk"));
 }
 
-TEST_F(RestoreRunTest, AShorterLogUndoesNothingForRowsBeyondItsEnd) {
+TEST_F(RestoreRunTest, AShorterLogUndoesNothingForRowsBeyondItsEndAndSaysSoOnce) {
   Service("TrkWks", 4);
   Service("WerSvc", 4);
-  WriteLog(ServiceLine("TrkWks", "2", "4") + ServiceLine("WerSvc", "3", "4"));
+  Service("Spooler", 4);
+  WriteLog(ServiceLine("TrkWks", "2", "4") + ServiceLine("WerSvc", "3", "4") +
+           ServiceLine("Spooler", "2", "4"));
   form_.Load();
   WriteLog(ServiceLine("TrkWks", "2", "4"));  // the store was emptied and one change logged anew
   view_.everything = true;
   wizard_.cmdNext_Click();
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{
+                "subExecuteWork: [8030] Das Änderungsprotokoll wurde geändert, seit die Liste gelesen "
+                "wurde. Einträge, deren Zeile nicht mehr dieselbe Änderung nennt, werden nicht "
+                "rückgängig gemacht."});
+  EXPECT_EQ(StartOf("Spooler"), 4);
   EXPECT_EQ(StartOf("TrkWks"), 2);
   EXPECT_EQ(StartOf("WerSvc"), 4);
 }

@@ -220,14 +220,16 @@ TEST_F(WindowsFunctionsTest, WithoutItsLogNothingIsSwitchedOffAndTheUserIsTold) 
   EXPECT_FALSE(ChangesNeedRecords());
 }
 
-TEST_F(WindowsFunctionsTest, ALogThatARunAppendsToStaysWithTheRun) {
+TEST_F(WindowsFunctionsTest, AClickWhileARunAppendsLeavesTheRunsLogAndTheServicesAlone) {
   Seed(kAllOn);
+  JobScope run;  // the run holds the job while its log is open
   OpenChangeLog();
   Click(WindowsFunction::IndexedSearch);
   EXPECT_TRUE(ChangeLogOpenForAppending());
   AppendChangeLogEntry(kLogChangeService, "TrkWks", "2", "4", "", "");
   CloseChangeLog();
-  EXPECT_EQ(Log(), Line("Wsearch", 2, 4) + Line("TrkWks", 2, 4));
+  EXPECT_EQ(Log(), Line("TrkWks", 2, 4));
+  EXPECT_EQ(Now(), kAllOn);
 }
 
 }  // namespace
