@@ -12,6 +12,10 @@
 namespace flinkolo {
 namespace {
 
+// Said once when a row's line no longer names the row's change.
+const std::string kLogChanged =
+    "subExecuteWork: [8030] Das Änderungsprotokoll wurde geändert, seit die Liste gelesen wurde. "
+    "Einträge, deren Zeile nicht mehr dieselbe Änderung nennt, werden nicht rückgängig gemacht.";
 const std::string kRefused =
     "subExecuteWork: [8028] Das Änderungsprotokoll oder die Quarantäne enthält Einträge, die auf fremde "
     "Stellen "
@@ -188,11 +192,7 @@ TEST_F(RestoreRunTest, AShorterLogUndoesNothingForRowsBeyondItsEndAndSaysSoOnce)
   WriteLog(ServiceLine("TrkWks", "2", "4"));  // the store was emptied and one change logged anew
   view_.everything = true;
   wizard_.cmdNext_Click();
-  EXPECT_EQ(Messages(),
-            std::vector<std::string>{
-                "subExecuteWork: [8030] Das Änderungsprotokoll wurde geändert, seit die Liste gelesen "
-                "wurde. Einträge, deren Zeile nicht mehr dieselbe Änderung nennt, werden nicht "
-                "rückgängig gemacht."});
+  EXPECT_EQ(Messages(), std::vector<std::string>{kLogChanged});
   EXPECT_EQ(StartOf("Spooler"), 4);
   EXPECT_EQ(StartOf("TrkWks"), 2);
   EXPECT_EQ(StartOf("WerSvc"), 4);
@@ -534,11 +534,7 @@ TEST_F(RestoreRunTest, ALineThatNoLongerNamesItsRowUndoesNothingAndIsSaidOnce) {
            ServiceLine("Spooler", "2", "4") + TaskLine("Updater"));
   view_.everything = true;
   wizard_.cmdNext_Click();
-  EXPECT_EQ(Messages(),
-            std::vector<std::string>{
-                "subExecuteWork: [8030] Das Änderungsprotokoll wurde geändert, seit die Liste gelesen "
-                "wurde. Einträge, deren Zeile nicht mehr dieselbe Änderung nennt, werden nicht "
-                "rückgängig gemacht."});
+  EXPECT_EQ(Messages(), std::vector<std::string>{kLogChanged});
   EXPECT_EQ(StartOf("TrkWks"), 4);
   EXPECT_EQ(StartOf("WerSvc"), 4);
   EXPECT_EQ(StartOf("Spooler"), 4);
