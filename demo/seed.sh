@@ -49,7 +49,10 @@ reg_value() {
   declare -A hive_name=([HKCU]=HKEY_CURRENT_USER [HKLM]=HKEY_LOCAL_MACHINE)
   while IFS='|' read -r hive key name type data; do
     case "$hive" in ''|'#'*) continue ;; esac
-    printf '\n[%s\\Software\\Microsoft\\Windows\\CurrentVersion\\%s]\n' "${hive_name[$hive]}" "$key"
+    # Run32 and RunOnce32: the key of the 32-bit programs, as a 64-bit program reaches it.
+    software=Software
+    [[ $key == *32 ]] && software='SOFTWARE\Wow6432Node'
+    printf '\n[%s\\%s\\Microsoft\\Windows\\CurrentVersion\\%s]\n' "${hive_name[$hive]}" "$software" "${key%32}"
     reg_value "$name" "$type" "$data"
   done < "$here/autostart.txt"
   while IFS='|' read -r name start type display image; do
@@ -88,19 +91,27 @@ while IFS='|' read -r target place state; do
   fi
 done < "$here/programs.txt"
 sleep 2  # the background programs are up
-# The programs that can be uninstalled for real (demo/uninstall.txt): their files under Program Files,
-# with the uninstaller, and their uninstall entries, imported at once.
+# The programs that can be uninstalled for real (demo/uninstall.txt): their files under Program Files
+# (those of the 32-bit programs under Program Files (x86)), with the uninstaller, and their uninstall
+# entries, imported at once.
 entries=$(mktemp --suffix=.reg)
 reg_text() { local text=${1//\\/\\\\}; printf '"%s"' "${text//\"/\\\"}"; }
 declare -A display_name
 {
   printf 'Windows Registry Editor Version 5.00\r\n'
-  while IFS='|' read -r key folder files options name publisher version parent; do
+  while IFS='|' read -r key folder files options name publisher version parent bits; do
     case "$key" in ''|'#'*) continue ;; esac
     display_name[$key]=$name
-    place="C:\\Program Files\\$folder"
+    # A 32-bit program lies in its own folder of programs and keeps its entry in its own view of
+    # the registry, which its uninstaller opens.
+    programs_folder='Program Files' software=SOFTWARE
+    if [ "$bits" = 32 ]; then
+      programs_folder='Program Files (x86)' software='SOFTWARE\Wow6432Node'
+      options="${options:+$options }/view32"
+    fi
+    place="C:\\$programs_folder\\$folder"
     if [ -z "$parent" ]; then
-      unix_folder="$WINEPREFIX/drive_c/Program Files/${folder//\\//}"
+      unix_folder="$WINEPREFIX/drive_c/$programs_folder/${folder//\\//}"
       mkdir -p "$unix_folder"
       cp "$build/demo_uninstaller.exe" "$unix_folder/Deinstallieren.exe"
       IFS=, read -ra program_files <<< "$files"
@@ -110,7 +121,7 @@ declare -A display_name
       done
     fi
     uninstall="\"$place\\Deinstallieren.exe\" /remove \"$key\"${options:+ $options}"
-    printf '\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%s]\r\n' "$key"
+    printf '\r\n[HKEY_LOCAL_MACHINE\\%s\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%s]\r\n' "$software" "$key"
     for value in DisplayName:"$name" Publisher:"$publisher" DisplayVersion:"$version" \
                  InstallLocation:"$place" UninstallString:"$uninstall"; do
       printf '"%s"=%s\r\n' "${value%%:*}" "$(reg_text "${value#*:}")"

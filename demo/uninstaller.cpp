@@ -1,6 +1,7 @@
 // The uninstaller of the small programs of other vendors on the demo machine (demo/uninstall.txt):
 // it really removes its program's files and its uninstall entry, the way setup programs do.
 //   Deinstallieren.exe /remove KEY [/wait SECONDS] [/handoff SECONDS] [/entry-only] [/folder FOLDER]
+//                      [/view32]
 //     /remove KEY      the subkey of HKLM\...\Uninstall that is this program's entry; the entries of
 //                      its updates (ParentKeyName = KEY) go with it
 //     /wait SECONDS    works that long before it removes anything, as a large program's uninstaller does
@@ -8,6 +9,9 @@
 //                      delay and ends at once, as uninstallers do that must delete their own file
 //     /entry-only      removes only the entry (an update whose files belong to its program)
 //     /folder FOLDER   the program's folder; by default the folder this uninstaller lies in
+//     /view32          the entries lie in the 32-bit programs' view of the registry, as they do for a
+//                      32-bit program: the uninstaller opens the key as a 32-bit uninstaller sees it
+//                      (the uninstaller itself is a 64-bit program, as only those run on these machines)
 // The folder is emptied and removed. A running program's own file cannot be deleted on Windows;
 // where that fails, the file and the folder are deleted when Windows restarts next.
 // Exit code 0 when everything is gone (or handed off), 1 when something stayed, 2 for a wrong call.
@@ -35,6 +39,7 @@ struct Call {
   DWORD handoffSeconds = 0;
   bool handoff = false;
   bool entryOnly = false;
+  REGSAM view = 0;  // KEY_WOW64_32KEY for the entries of a 32-bit program
 };
 
 std::wstring OwnPath() {
@@ -78,6 +83,8 @@ bool ReadCall(Call& call) {
       call.folder = args[++i];
     } else if (arg == L"/entry-only") {
       call.entryOnly = true;
+    } else if (arg == L"/view32") {
+      call.view = KEY_WOW64_32KEY;
     } else {
       understood = false;
     }
@@ -99,6 +106,7 @@ bool HandOff(const Call& call) {
   std::wstring commandLine = Quoted(copy) + L" /remove " + Quoted(call.key) + L" /wait " +
                              std::to_wstring(call.handoffSeconds) + L" /folder " + Quoted(call.folder);
   if (call.entryOnly) commandLine += L" /entry-only";
+  if (call.view == KEY_WOW64_32KEY) commandLine += L" /view32";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
@@ -155,27 +163,22 @@ std::wstring TextValue(HKEY key, const wchar_t* name) {
 }
 
 // The entries whose ParentKeyName names the program: its updates.
-std::vector<std::wstring> UpdatesOf(const std::wstring& key) {
+std::vector<std::wstring> UpdatesOf(HKEY uninstall, const std::wstring& key) {
   std::vector<std::wstring> updates;
-  UniqueHkey uninstall;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, uninstall.put()) != ERROR_SUCCESS)
-    return updates;
   wchar_t name[256];
   for (DWORD index = 0;; ++index) {
     DWORD length = ARRAYSIZE(name);
-    if (RegEnumKeyExW(uninstall.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegEnumKeyExW(uninstall, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
       break;
     UniqueHkey entry;
-    if (RegOpenKeyExW(uninstall.get(), name, 0, KEY_READ, entry.put()) != ERROR_SUCCESS) continue;
+    if (RegOpenKeyExW(uninstall, name, 0, KEY_READ, entry.put()) != ERROR_SUCCESS) continue;
     if (SameName(TextValue(entry.get(), L"ParentKeyName"), key)) updates.emplace_back(name);
   }
   return updates;
 }
 
-bool RemoveEntry(const std::wstring& key) {
-  const std::wstring path = std::wstring(kUninstallKey) + L"\\" + key;
-  const LSTATUS status = RegDeleteTreeW(HKEY_LOCAL_MACHINE, path.c_str());
+bool RemoveEntry(HKEY uninstall, const std::wstring& key) {
+  const LSTATUS status = RegDeleteTreeW(uninstall, key.c_str());
   return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
@@ -187,9 +190,17 @@ int Uninstall(const Call& call) {
     removed = EmptyFolder(call.folder, self);
     // A copy handed the work from the temporary folder goes as well as one in the program's folder.
     RemoveSelfAndFolder(self, call.folder);
-    for (const std::wstring& update : UpdatesOf(call.key)) removed = RemoveEntry(update) && removed;
   }
-  removed = RemoveEntry(call.key) && removed;
+  // Below the key opened in a view, every subkey is one of that view, and so is every tree deleted.
+  UniqueHkey uninstall;
+  const LSTATUS opened =
+      RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ | DELETE | call.view, uninstall.put());
+  if (opened == ERROR_FILE_NOT_FOUND) return removed ? 0 : 1;  // no entry is left to remove
+  if (opened != ERROR_SUCCESS) return 1;
+  if (!call.entryOnly)
+    for (const std::wstring& update : UpdatesOf(uninstall.get(), call.key))
+      removed = RemoveEntry(uninstall.get(), update) && removed;
+  removed = RemoveEntry(uninstall.get(), call.key) && removed;
   return removed ? 0 : 1;
 }
 

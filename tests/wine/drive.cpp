@@ -13,8 +13,9 @@
 //   drive tick CLASS ID TEXT      ticks the check box of the first row that reads TEXT; 3 when none does
 //   drive ticked CLASS ID TEXT    exit code 0 when the first row that reads TEXT is ticked, 3 when it is not
 //                                 (or no row does)
-//   drive uninstall KEY           starts the UninstallString of that entry of HKLM's uninstall key and waits
-//                                 for its process alone (not for what that one starts); its exit code
+//   drive uninstall KEY [32]      starts the UninstallString of that entry of HKLM's uninstall key and waits
+//                                 for its process alone (not for what that one starts); its exit code.
+//                                 With 32: the entry in the 32-bit programs' view of the key
 // clang-format on
 // It waits up to 60 s for the window; exit code 4 when it never came. Exit code 1 is what a
 // helper ended from outside gives (the program's end-processes step ends with code 1).
@@ -75,13 +76,17 @@ HWND VisibleControlReading(HWND window, const char* text) {
 }
 
 // The exit code of the entry's uninstaller, or kMissing when there is no such entry or it cannot start.
-int RunUninstaller(const char* key) {
+int RunUninstaller(const char* key, REGSAM view) {
   const std::string path = std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + key;
+  HKEY entry = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE | view, &entry) != ERROR_SUCCESS)
+    return kMissing;
   char command[2048] = {};
   DWORD size = sizeof command;
-  if (RegGetValueA(HKEY_LOCAL_MACHINE, path.c_str(), "UninstallString", RRF_RT_REG_SZ, nullptr, command,
-                   &size) != ERROR_SUCCESS)
-    return kMissing;
+  const LSTATUS read =
+      RegGetValueA(entry, nullptr, "UninstallString", RRF_RT_REG_SZ, nullptr, command, &size);
+  RegCloseKey(entry);
+  if (read != ERROR_SUCCESS) return kMissing;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
@@ -174,7 +179,8 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   const char* command = argv[1];
   if (std::strcmp(command, "running") == 0) return ProcessRuns(argv[2]) ? 0 : 3;
-  if (std::strcmp(command, "uninstall") == 0) return RunUninstaller(argv[2]);
+  if (std::strcmp(command, "uninstall") == 0)
+    return RunUninstaller(argv[2], argc >= 4 && std::strcmp(argv[3], "32") == 0 ? KEY_WOW64_32KEY : 0);
   if (std::strcmp(command, "answer") == 0 && argc >= 4) {
     const HWND box = WaitForWindow("#32770", argv[2]);
     if (!box) return kMissing;

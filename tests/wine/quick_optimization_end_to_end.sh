@@ -133,6 +133,9 @@ else
   check "it lists the switched-off service Sonnenschein Medienhelfer" listed 'Sonnenschein Medienhelfer'
   check "it lists the service and the Run value of Blauwal" listed 'Blauwal Update-Dienst'
   check "it lists the quarantined startup shortcut, named by its target's description" listed 'Sonnenschein Player'
+  check "it lists the 32-bit Run value of Hagebutt, named by its program's entry in the 32-bit uninstall key" \
+    listed 'Hagebutt Wetterwarte'
+  check "it lists the 32-bit Run value VokabelErinnerung, an expandable string" listed 'VokabelErinnerung'
   check "it does not list a service of the system's own (DNS-Client)" unlisted 'DNS-Client'
   check "the service Sonnenschein Medienhelfer is ticked" drive tick PCFlinkoloOptimizer $programs 'Sonnenschein Medienhelfer'
   check "the wizard is closed with its close button" drive click PCFlinkoloOptimizer 1001
@@ -159,7 +162,8 @@ check "every line of log.txt ends in CR LF" test "$(grep -c $'\r$' "$log")" -eq 
 
 # The autostart step, against what the demo machine was seeded with.
 # grep reads the lines itself: in a pipe, its early end after a match would fail the writer.
-logged_line() { grep -qxF "$1" <(tr -d '\r' < "$log"); }
+# The log is written in the Windows code page.
+logged_line() { grep -qxF "$1" <(iconv -f CP1252 -t UTF-8 "$log" | tr -d '\r'); }
 csv() { local text=${1//\"/\"\"}; printf '"%s"' "$text"; }
 value_there() { wine_call reg query "$1" /v "$2" >/dev/null 2>&1; }
 value_gone() { ! value_there "$@"; }
@@ -177,14 +181,17 @@ done 3< "$source/demo/services.txt"
 allowed='C:\Program Files\Windows Sidebar\sidebar.exe /autoRun'
 while IFS="|" read -r -u 3 hive key name type data; do
   case "$hive" in ''|'#'*) continue ;; esac
-  path="$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\$key"
+  # Run32 and RunOnce32: the keys of the 32-bit programs, named in the log as the program reaches them.
+  software=Software
+  [[ $key == *32 ]] && software='SOFTWARE\Wow6432Node'
+  path="$hive\\$software\\Microsoft\\Windows\\CurrentVersion\\${key%32}"
   if [ "$data" = "$allowed" ]; then
     check "the allowed $key value $name of $hive stays" value_there "$path" "$name"
     check "log.txt holds nothing of the allowed value $name" mentions_not "$(csv "$name")"
     continue
   fi
   kind=AutoStartDel
-  [ "$key" = RunOnce ] && kind=RunOnceDel
+  [[ $key == RunOnce* ]] && kind=RunOnceDel
   check "the $key value $name ($type) of $hive is taken out" value_gone "$path" "$name"
   check "log.txt holds the removal of the $key value $name with its data as it stood" \
     logged_line "\"RegDelete\",$(csv "$path"),$(csv "$name"),$(csv "$data"),\"$kind\",\"\",\"$today\""
@@ -222,14 +229,17 @@ counted=$((counted + $(grep '"deactIEaddon"' "$log" | cut -d, -f2 | sort -u | wc
 check "tunedcount counts the $counted logged service, defragmentation and add-on changes" test "$((16#${tuned:-0}))" -eq "$counted"
 check "lastoptimize is today" grep -q "$today" <(wine_call reg query 'HKCU\Software\Kestrow Software\PC Flinkolo' /v lastoptimize)
 
-# The Internet Explorer add-ons of the demo machine: every value logged, every key gone.
+# The Internet Explorer add-ons of the demo machine, those of the 32-bit browser among them: every
+# value logged, every key gone.
 extensions='HKLM\SOFTWARE\Microsoft\Internet Explorer\Extensions'
-toolbar='{3C9A1E52-7B04-4D6F-A8E1-2F5B6C7D8E90}' menu_entry='{8D2F4B61-0C3E-4A7D-9E5B-6A1C2D3E4F70}'
-for addon in "$toolbar" "$menu_entry"; do
-  check "the add-on $addon is gone" test "$(wine_call reg query "$extensions\\$addon" >/dev/null 2>&1; echo $?)" -ne 0
+extensions32='HKLM\SOFTWARE\Wow6432Node\Microsoft\Internet Explorer\Extensions'
+toolbar="$extensions\\{3C9A1E52-7B04-4D6F-A8E1-2F5B6C7D8E90}" menu_entry="$extensions\\{8D2F4B61-0C3E-4A7D-9E5B-6A1C2D3E4F70}"
+lookup="$extensions32\\{5E7B2C14-9A3D-4F60-B1C8-7D2E4F5A6B39}"
+for addon in "$toolbar" "$menu_entry" "$lookup"; do
+  check "the add-on $addon is gone" test "$(wine_call reg query "$addon" >/dev/null 2>&1; echo $?)" -ne 0
 done
 logged() {  # add-on, value name, data, description
-  logged_line "$(printf '"RegDelete","%s","%s","%s","deactIEaddon","%s","%s"' "$extensions\\$1" "$2" "$3" "$4" "$today")"
+  logged_line "$(printf '"RegDelete","%s","%s","%s","deactIEaddon","%s","%s"' "$1" "$2" "$3" "$4" "$today")"
 }
 named="Internet Explorer Add-On 'Blauwal Suche'" unknown='Unbekanntes Internet Explorer Add-On'
 check "log.txt holds the toolbar's button text, the add-on named by the text of its module" \
@@ -240,8 +250,16 @@ check "log.txt holds the menu entry's text, the add-on without a button text unk
   logged "$menu_entry" MenuText 'Mit Flotte drucken' "$unknown"
 check "log.txt holds the menu entry's script" \
   logged "$menu_entry" Script 'C:\Program Files\Flotte Drucker\drucken.htm' "$unknown"
-check "log.txt holds one line for each of the 9 values of the two add-ons" \
-  test "$(grep -c '"deactIEaddon"' "$log")" -eq 9
+button="Internet Explorer Add-On 'Nachschlagen'"
+check "log.txt holds the 32-bit add-on's button text under its key in the 32-bit view, the add-on named by it" \
+  logged "$lookup" ButtonText 'Nachschlagen' "$button"
+check "log.txt holds the 32-bit add-on's command, an expandable string" \
+  logged "$lookup" Exec '%ProgramFiles(x86)%\Zaunkönig Software\Vokabeltrainer\VokabelTrainer.exe /nachschlagen' "$button"
+# The values of the add-on keys in demo/machine.reg.
+addon_values=$(iconv -f CP1252 -t UTF-8 "$source/demo/machine.reg" | tr -d '\r' |
+  awk '/^\[/ { addon = /Internet Explorer\\Extensions\\/ } addon && /^"/' | wc -l)
+check "log.txt holds one line for each of the $addon_values values of the three add-ons" \
+  test "$(grep -c '"deactIEaddon"' "$log")" -eq "$addon_values"
 
 # The temporary folders: emptied, but for what a running program holds open, and never
 # through a link into a folder elsewhere.

@@ -1,27 +1,35 @@
 #!/usr/bin/env bash
 # A quick optimization and then "Alles rückgängig machen" of the real program on the seeded demo
-# machine, worked through its windows: afterwards the services, the Run keys of both hives and
-# both startup folders are as they were before the optimization, value by value with the type
-# and file by file with the content. RunOnce values are not given back. The demo machine is
-# seeded with something of every kind in each of these places (demo/autostart.txt,
-# demo/startup.txt, demo/services.txt).
+# machine, worked through its windows: afterwards the services, the Run keys of both hives and that
+# of the 32-bit programs' view of HKLM, the Internet Explorer add-ons of both views and both startup
+# folders are as they were before the optimization, value by value with the type and file by file
+# with the content. RunOnce values are not given back. The demo machine is seeded with something of
+# every kind in each of these places (demo/autostart.txt, demo/startup.txt, demo/services.txt,
+# demo/machine.reg).
 # usage: restore_round_trip.sh WINDOWS_BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$1 source=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 
-run=Software\\Microsoft\\Windows\\CurrentVersion\\Run
-runonce=Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce
+run=Microsoft\\Windows\\CurrentVersion\\Run
+runonce=Microsoft\\Windows\\CurrentVersion\\RunOnce
 services=HKLM\\SYSTEM\\CurrentControlSet\\Services
+# The software keys of both hives, and of HKLM in the 32-bit programs' view (HKLM32).
+declare -A software=([HKCU]='HKEY_CURRENT_USER\Software' [HKLM]='HKEY_LOCAL_MACHINE\Software'
+                     [HKLM32]='HKEY_LOCAL_MACHINE\SOFTWARE\Wow6432Node')
+run_keys=(HKCU HKLM HKLM32)
+# The Internet Explorer add-ons of both views.
+declare -A extensions=([addons]='HKLM\SOFTWARE\Microsoft\Internet Explorer\Extensions'
+                       [addons32]='HKLM\SOFTWARE\Wow6432Node\Microsoft\Internet Explorer\Extensions')
 user_startup() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/StartUp"; }
 common_startup() { echo "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/StartUp"; }
-# What the demo machine is seeded with: "hive name" of each RunOnce value, "folder name" of each
-# startup shortcut.
-run_once_values=$(awk -F'|' '!/^#/ && $2 == "RunOnce" {print $1, $3}' "$source/demo/autostart.txt")
+# What the demo machine is seeded with: "hive name" of each RunOnce value (HKLM32 for RunOnce32),
+# "folder name" of each startup shortcut.
+run_once_values=$(awk -F'|' '!/^#/ && $2 ~ /^RunOnce/ {print $1 ($2 ~ /32$/ ? "32" : ""), $3}' \
+  "$source/demo/autostart.txt")
 shortcuts=$(awk -F'|' '!/^#/ && $3 != "" {print $1, $2}' "$source/demo/startup.txt")
 declare -A quarantine_of=([user]=Startup [common]=CommonStartup)
-declare -A hive_root=([HKCU]=HKEY_CURRENT_USER [HKLM]=HKEY_LOCAL_MACHINE)
 
 bring_up() {
   wine_prefix_up
@@ -42,9 +50,12 @@ snapshot() {  # folder
   local out=$1
   mkdir -p "$out"
   wine_call reg export "$services" "$(winepath -w "$out/services.reg")" /y >/dev/null 2>&1
-  for hive in HKCU HKLM; do
-    wine_call reg export "$hive\\$run" "$(winepath -w "$out/run-$hive.reg")" /y >/dev/null 2>&1
-    wine_call reg export "$hive\\$runonce" "$(winepath -w "$out/runonce-$hive.reg")" /y >/dev/null 2>&1
+  for hive in "${run_keys[@]}"; do
+    wine_call reg export "${software[$hive]}\\$run" "$(winepath -w "$out/run-$hive.reg")" /y >/dev/null 2>&1
+    wine_call reg export "${software[$hive]}\\$runonce" "$(winepath -w "$out/runonce-$hive.reg")" /y >/dev/null 2>&1
+  done
+  for addons in "${!extensions[@]}"; do
+    wine_call reg export "${extensions[$addons]}" "$(winepath -w "$out/$addons.reg")" /y >/dev/null 2>&1
   done
   for place in user common; do
     (cd "$("${place}_startup")" && find . -type f -printf '%P\n' | LC_ALL=C sort | while read -r file; do
@@ -96,13 +107,16 @@ snapshot "$optimized"
 # The optimization took away something of every kind, or the round trip would prove nothing.
 while read -r hive name; do
   check "the RunOnce value $name of $hive is there before the optimization" \
-    compare has "$before/runonce-$hive.reg" "${hive_root[$hive]}\\$runonce" "$name"
+    compare has "$before/runonce-$hive.reg" "${software[$hive]}\\$runonce" "$name"
   check "the optimization took the RunOnce value $name of $hive" \
-    lacks_value "$optimized/runonce-$hive.reg" "${hive_root[$hive]}\\$runonce" "$name"
+    lacks_value "$optimized/runonce-$hive.reg" "${software[$hive]}\\$runonce" "$name"
 done <<< "$run_once_values"
 check "the optimization changed services" differ "$before/services.reg" "$optimized/services.reg"
-for hive in HKCU HKLM; do
+for hive in "${run_keys[@]}"; do
   check "the optimization took values out of the Run key of $hive" differ "$before/run-$hive.reg" "$optimized/run-$hive.reg"
+done
+for addons in "${!extensions[@]}"; do
+  check "the optimization took the add-ons of ${extensions[$addons]}" differ "$before/$addons.reg" "$optimized/$addons.reg"
 done
 while read -r place name; do
   check "the shortcut $name is in the $place startup folder before the optimization" \
@@ -131,13 +145,17 @@ check "the program ends with exit code 0" test $? -eq 0
 snapshot "$after"
 
 check "every service has its start value from before" compare equal "$before/services.reg" "$after/services.reg"
-for hive in HKCU HKLM; do
+for hive in "${run_keys[@]}"; do
   check "the Run key of $hive holds its values from before, each with its type" \
     compare equal "$before/run-$hive.reg" "$after/run-$hive.reg"
 done
+for addons in "${!extensions[@]}"; do
+  check "the add-ons of ${extensions[$addons]} hold their values from before, each with its type" \
+    compare equal "$before/$addons.reg" "$after/$addons.reg"
+done
 while read -r hive name; do
   check "the RunOnce value $name of $hive is not given back" \
-    lacks_value "$after/runonce-$hive.reg" "${hive_root[$hive]}\\$runonce" "$name"
+    lacks_value "$after/runonce-$hive.reg" "${software[$hive]}\\$runonce" "$name"
 done <<< "$run_once_values"
 for place in user common; do
   check "the $place startup folder holds its files from before" diff "$before/startup-$place.txt" "$after/startup-$place.txt"

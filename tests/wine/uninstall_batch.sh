@@ -8,6 +8,8 @@
 #   2. Two more ticked, the second one slow; the program is killed (kill -9) while the slow uninstaller
 #      runs, and the uninstaller with it, as a restart would end it: DeinstallPrograms keeps the key not
 #      done. Started with "/stat", the program runs the rest of the batch without a question.
+#   3. The 32-bit programs, whose entries lie in the 32-bit programs' view of the registry, all ticked:
+#      each is uninstalled for real, the one that hands its work to a child among them.
 # usage: uninstall_batch.sh WINDOWS_BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$1 source=$2
@@ -25,8 +27,14 @@ drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
 not() { ! "$@"; }
 program_pids() { prefix_pids '^C:\\tests\\pcflinkolo\.exe'; }
 uninstaller_pids() { prefix_pids "$1\\\\Deinstallieren\\.exe"; }  # the program's folder
-uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
-installed() { wine_call reg query "$uninstall_key\\$1" >/dev/null 2>&1; }
+column_of() { awk -F'|' -v key="$1" -v n="$2" '$1 == key { print $n }' "$source/demo/uninstall.txt"; }
+# The entry of a program: that of a 32-bit program lies in the 32-bit programs' view.
+entry_of() {
+  local software='SOFTWARE'
+  [ "$(column_of "$1" 9)" = 32 ] && software='SOFTWARE\Wow6432Node'
+  echo "HKLM\\$software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1"
+}
+installed() { wine_call reg query "$(entry_of "$1")" >/dev/null 2>&1; }
 # The setting's text with its TABs, or "-" when the setting is missing.
 pending() {
   local line
@@ -38,12 +46,16 @@ pending_is() { test "$(pending)" = "$1"; }
 files_in() { (cd "$1" 2>/dev/null && find . -type f | sort | tr '\n' ' '); }
 # An uninstaller that ran from the program's folder leaves itself to the next restart.
 removed() {  # key: entry gone and the program's files with it
-  local place
-  place=$(awk -F'|' -v key="$1" '$1 == key { print $2 }' "$source/demo/uninstall.txt")
-  place="$WINEPREFIX/drive_c/Program Files/${place//\\//}"
+  local place programs='Program Files'
+  place=$(column_of "$1" 2)
+  [ "$(column_of "$1" 9)" = 32 ] && programs='Program Files (x86)'
+  place="$WINEPREFIX/drive_c/$programs/${place//\\//}"
   ! installed "$1" && { [ ! -e "$place" ] || [ "$(files_in "$place")" = "./Deinstallieren.exe " ]; }
 }
-name_of() { awk -F'|' -v key="$1" '$1 == key { print $5 }' "$source/demo/uninstall.txt"; }
+name_of() { column_of "$1" 5; }
+# The programs of demo/uninstall.txt (not the updates), and those of them that are 32-bit programs.
+programs=$(awk -F'|' '!/^#/ && NF && $8 == "" { print $1 }' "$source/demo/uninstall.txt")
+programs32=$(awk -F'|' '!/^#/ && NF && $8 == "" && $9 == 32 { print $1 }' "$source/demo/uninstall.txt")
 tab=$'\t'
 
 # Starts the program and walks to the page of the installed programs: Next on the page of the steps
@@ -84,8 +96,9 @@ wait_until() {  # tenths of a second, command...: true as soon as the command is
 # 1. A program that finishes at once and one that hands its work to a child.
 first=Lindgruen.Notizen handing=Wolkenbild
 check "the optimization in steps with only the uninstall step leads to page 132" to_uninstall_page
-for key in Birkenhof.Kassenbuch $first Taktwerk.Metronom $handing; do
-  check "page 132 lists $(name_of "$key")" listed "$(name_of "$key")"
+for key in $programs; do
+  check "page 132 lists $(name_of "$key")$([ "$(column_of "$key" 9)" = 32 ] && echo ', a 32-bit program')" \
+    listed "$(name_of "$key")"
 done
 check "page 132 does not list the update of $first" unlisted "$(name_of Lindgruen.Notizen.KB241)"
 check "$(name_of $first) is ticked" tick $first
@@ -127,6 +140,27 @@ check "started with \"/stat\", the program uninstalls the rest without a questio
   wait_until 400 removed $slow
 check "... and deletes DeinstallPrograms" wait_until 100 pending_is -
 check "... and lives on afterwards" test -n "$(program_pids)"
+kill_program
+
+# 3. The 32-bit programs, each uninstalled by its uninstaller in their view.
+check "demo/uninstall.txt has 32-bit programs, one of them handing its work to a child" \
+  test -n "$(awk -F'|' '$9 == 32 && $4 ~ /^\/handoff/' "$source/demo/uninstall.txt")"
+check "the program started once more leads to page 132" to_uninstall_page
+for key in $programs32; do
+  check "$(name_of "$key") is ticked" tick "$key"
+done
+check "Next starts the batch" drive click PCFlinkoloOptimizer 1003
+all_removed() {
+  local key
+  for key in $programs32; do removed "$key" || return 1; done
+}
+check "the 32-bit programs are uninstalled: files and entries gone" wait_until 300 all_removed
+check "... and DeinstallPrograms is deleted" wait_until 100 pending_is -
+children_ended() {
+  local key
+  for key in $programs32; do ! drive running "Entfernen-$key.exe" || return 1; done
+}
+check "... the batch waited for the child that one of them handed its work to" children_ended
 kill_program
 
 echo "$passed passed, $failures failed"
