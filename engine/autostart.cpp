@@ -14,6 +14,7 @@
 #include "core/texts.h"
 #include "engine/change_log.h"
 #include "engine/installed_programs.h"
+#include "engine/registry_views.h"
 #include "engine/scheduled_tasks.h"
 #include "engine/services.h"
 #include "engine/undo_checks.h"
@@ -33,6 +34,12 @@ void QuarantineFolderIfFound(const std::string& folder, const std::string& quara
   if (folder.empty()) return;
   if (!IsFolderBelow(WithoutClosingBackslash(folder), StartupRootOf(quarantineName))) return;
   QuarantineStartupFolder(folder, quarantineName);
+}
+
+// The machine's autostart values of both registry views: the 32-bit programs keep theirs apart.
+void RemoveMachineValues(const char* key, const std::string& subKind) {
+  for (const std::string& viewKey : MachineKeysOfBothViews(key))
+    RemoveRegistryValues(Hive::LocalMachine, viewKey, subKind, "");
 }
 
 struct Phase {
@@ -132,9 +139,9 @@ void RemoveAutostartEntries() {
       {3, FormatText("Registry-Startrampe \"Run Once\" für %1", {user}),
        [] { RemoveRegistryValues(Hive::CurrentUser, kRunOnceKey, kSubKindRunOnceDel, ""); }},
       {4, FormatText("Registry-Startrampe \"Run\" für alle Benutzer"),
-       [] { RemoveRegistryValues(Hive::LocalMachine, kRunKey, kSubKindAutoStartDel, ""); }},
+       [] { RemoveMachineValues(kRunKey, kSubKindAutoStartDel); }},
       {4, FormatText("Registry-Startrampe \"Run Once\" für alle Benutzer"),
-       [] { RemoveRegistryValues(Hive::LocalMachine, kRunOnceKey, kSubKindRunOnceDel, ""); }},
+       [] { RemoveMachineValues(kRunOnceKey, kSubKindRunOnceDel); }},
       {5, FormatText("Geplante Tasks bei Benutzeranmeldung und Systemstart"), [] { DisableLogonTasks(); },
        true},
       {6, FormatText("Automatisch startende Dienste"), [] { DisableNonMicrosoftServices(); }},

@@ -1,10 +1,14 @@
 #include "engine/ie_addons.h"
 
+#include <string>
+#include <vector>
+
 #include "core/progress.h"
 #include "core/settings.h"
 #include "core/system_info.h"
 #include "core/texts.h"
 #include "engine/change_log.h"
+#include "engine/registry_views.h"
 #include "engine/services.h"
 #include "os/platform.h"
 
@@ -33,8 +37,12 @@ bool NothingLeftToKeep(const std::string& key) {
 
 void DisableIEAddOns() {
   ReportProgress(FormatText("Unnötige Internet Explorer Add-Ons deaktivieren"), 0, "", "", false);
-  for (const std::string& name : EnumRegSubkeys(Hive::LocalMachine, kIEExtensionsKey)) {
-    const std::string key = std::string(kIEExtensionsKey) + "\\" + name;
+  // The extensions of both registry views: the 32-bit browser has its own.
+  std::vector<std::string> keys;
+  for (const std::string& extensions : MachineKeysOfBothViews(kIEExtensionsKey))
+    for (const std::string& name : EnumRegSubkeys(Hive::LocalMachine, extensions))
+      keys.push_back(extensions + "\\" + name);
+  for (const std::string& key : keys) {
     const std::string buttonText = ReadRegString(Hive::LocalMachine, key, "ButtonText", "");
     std::string description;
     // The log names the add-on as the user knows it; the progress page shows the text as stored.

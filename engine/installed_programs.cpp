@@ -5,6 +5,7 @@
 
 #include "core/settings.h"
 #include "core/text_units.h"
+#include "engine/registry_views.h"
 
 namespace flinkolo {
 namespace {
@@ -18,8 +19,8 @@ InstalledProgramCollection gInstalledPrograms;
 
 }  // namespace
 
-void cInstalledProgram::Create(const std::string& p_sRegUninstallKey) {
-  keyPath_ = kUninstallKey + p_sRegUninstallKey;
+void cInstalledProgram::Create(const std::string& p_sRegUninstallKey, const std::string& uninstallKey) {
+  keyPath_ = uninstallKey + p_sRegUninstallKey;
   const auto text = [this](const char* name, const std::string& defaultValue = "") {
     return ReadRegString(Hive::LocalMachine, keyPath_, name, defaultValue);
   };
@@ -56,17 +57,22 @@ const InstalledProgramCollection& InstalledPrograms() { return gInstalledProgram
 
 void LoadInstalledPrograms() {
   gInstalledPrograms = {};
-  const std::string uninstall(kUninstallKey);
-  const auto names = EnumRegSubkeys(Hive::LocalMachine, uninstall.substr(0, uninstall.size() - 1));
   // The first entry that cannot be added ends the filling; what was added stays.
-  for (const std::string& name : names) {
-    try {
-      auto program = std::make_shared<cInstalledProgram>();
-      program->Create(name);
-      program->CollectionKey = name;
-      if (!gInstalledPrograms.Add(std::move(program), name)) return;
-    } catch (const std::exception&) {
-      return;
+  for (const std::string& uninstall : MachineKeysOfBothViews(kUninstallKey)) {
+    const bool ownView = uninstall == kUninstallKey;
+    for (const std::string& name :
+         EnumRegSubkeys(Hive::LocalMachine, uninstall.substr(0, uninstall.size() - 1))) {
+      // An entry of the 32-bit programs' view under a name this program's view has is the same
+      // program, registered for both: it is listed once, as read first.
+      if (!ownView && gInstalledPrograms.Item(name)) continue;
+      try {
+        auto program = std::make_shared<cInstalledProgram>();
+        program->Create(name, uninstall);
+        program->CollectionKey = name;
+        if (!gInstalledPrograms.Add(std::move(program), name)) return;
+      } catch (const std::exception&) {
+        return;
+      }
     }
   }
 }

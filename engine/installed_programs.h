@@ -13,8 +13,9 @@ inline constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\Curr
 // One uninstall entry. Every text is read as text only: a missing or non-text value is empty.
 class cInstalledProgram {
  public:
-  // Fills the record from the subkey of that name under the uninstall key.
-  void Create(const std::string& p_sRegUninstallKey);
+  // Fills the record from the subkey of that name under the uninstall key of HKLM given (with its
+  // closing backslash); by default that of this program's registry view.
+  void Create(const std::string& p_sRegUninstallKey, const std::string& uninstallKey = kUninstallKey);
   // Whether the entry still has a text value DisplayName, read anew.
   bool IsInstalled() const;
 
@@ -52,7 +53,9 @@ class InstalledProgramCollection {
 
 // The program-wide collection as the last loading left it; empty before the first.
 const InstalledProgramCollection& InstalledPrograms();
-// Replaces the collection by a new one with one record per uninstall entry, in the listed order.
+// Replaces the collection by a new one with one record per uninstall entry, in the listed order:
+// those of this program's registry view, then those of the 32-bit programs' view whose key names
+// are not taken yet.
 void LoadInstalledPrograms();
 
 }  // namespace flinkolo

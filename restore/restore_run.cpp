@@ -15,6 +15,7 @@
 #include "core/text_units.h"
 #include "core/texts.h"
 #include "engine/change_log.h"
+#include "engine/registry_views.h"
 #include "engine/scheduled_tasks.h"
 #include "engine/services.h"
 #include "engine/undo_checks.h"
@@ -101,8 +102,6 @@ std::string StartupFolderOf(const std::string& quarantine) {
   }
   return folder ? TrimAtNull(*folder) : "";
 }
-
-
 
 class Undo {
  public:
@@ -240,14 +239,18 @@ std::optional<WriteBackPlace> WriteBackPlaceOf(const Fields& fields) {
   if (hiveWord != "HKCU" && hiveWord != "HKLM") return std::nullopt;
   const os::Hive hive = hiveWord == "HKCU" ? os::Hive::CurrentUser : os::Hive::LocalMachine;
   if (subKind == kSubKindAutoStartDel) {
-    if (EqualsIgnoringCase(key, kRunKeyPath)) return WriteBackPlace{hive, key};
-  } else if (subKind == kSubKindDeactIEaddon && hive == os::Hive::LocalMachine) {
-    const std::string_view prefix = kExtensionsKeyPath;
-    const std::string addOn = key.size() > prefix.size() ? key.substr(prefix.size()) : "";
-    // A NUL would end the key's name early, at the extensions key itself.
-    if (!addOn.empty() && EqualsIgnoringCase(std::string_view(key).substr(0, prefix.size()), prefix) &&
-        addOn.find_first_of(std::string_view("\\\0", 2)) == std::string::npos)
+    // The machine's Run key in both registry views; the user's only in its one.
+    if (EqualsIgnoringCase(key, kRunKeyPath) ||
+        (hive == os::Hive::LocalMachine && EqualsIgnoringCase(key, ThirtyTwoBitViewKey(kRunKeyPath))))
       return WriteBackPlace{hive, key};
+  } else if (subKind == kSubKindDeactIEaddon && hive == os::Hive::LocalMachine) {
+    for (const std::string& prefix : MachineKeysOfBothViews(kExtensionsKeyPath)) {
+      const std::string addOn = key.size() > prefix.size() ? key.substr(prefix.size()) : "";
+      // A NUL would end the key's name early, at the extensions key itself.
+      if (!addOn.empty() && EqualsIgnoringCase(std::string_view(key).substr(0, prefix.size()), prefix) &&
+          addOn.find_first_of(std::string_view("\\\0", 2)) == std::string::npos)
+        return WriteBackPlace{hive, key};
+    }
   }
   return std::nullopt;
 }
@@ -261,10 +264,6 @@ std::optional<std::int32_t> StartValueToRestore(const Fields& fields) {
   if (start != "2" && start != "3" && start != "4") return std::nullopt;
   return start[0] - '0';
 }
-
-
-
-
 
 std::uint32_t WriteBackType(const std::string& data) {
   return ReferencesEnvironmentVariable(data) ? os::kRegExpandSz : os::kRegSz;

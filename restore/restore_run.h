@@ -25,9 +25,10 @@ inline constexpr std::int32_t kErrorLogChanged = 8030;
 inline constexpr const char* kRunKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr const char* kExtensionsKeyPath = "SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\";
 
-// Where the value of a "RegDelete" line is written back: the Run key of either hive for
-// "AutoStartDel", a direct subkey of Internet Explorer's extensions key in HKLM for
-// "deactIEaddon" (keys compared without regard to case). Nothing for any other line.
+// Where the value of a "RegDelete" line is written back: the Run key of either hive, or that of
+// HKLM's 32-bit view, for "AutoStartDel"; a direct subkey of Internet Explorer's extensions key of
+// either view of HKLM for "deactIEaddon" (keys compared without regard to case). Nothing for any
+// other line.
 struct WriteBackPlace {
   os::Hive hive;
   std::string key;
@@ -37,7 +38,6 @@ std::optional<WriteBackPlace> WriteBackPlaceOf(const std::vector<std::string>& f
 // The start value a "ChangeService" line sets back: 2, 3 or 4, for a service name without a
 // backslash. Nothing for any other line.
 std::optional<std::int32_t> StartValueToRestore(const std::vector<std::string>& fields);
-
 
 // The type a logged text value goes back with. The log keeps no type. A text that names a set
 // environment variable (%ProgramFiles%\...) only works as an expandable string, and that is the

@@ -185,13 +185,50 @@ TEST_F(AutostartTest, OnWindows7EveryPlaceIsEmptiedAndEveryRemovalRecorded) {
   EXPECT_EQ(platform_.clock.nowMs, 6000u);
 }
 
+TEST_F(AutostartTest, TheMachinesValuesOfBothViewsGoAndTheUsersAreReadOnce) {
+  // The 32-bit programs' view, as this program sees it; the user's keys have no view of their own.
+  const std::string run32 = "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::string runOnce32 = "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+  Value(Hive::LocalMachine, run32, "Flotte",
+        "C:\\Program Files (x86)\\Flotte\\tray.exe");  // a name of both views
+  Value(Hive::LocalMachine, run32, "Kranich", "\"C:\\Program Files (x86)\\Kranich\\monitor.exe\" -tray");
+  Value(Hive::LocalMachine, runOnce32, "Erstscan", "C:\\Program Files (x86)\\Eichhorn\\guard.exe /erstscan");
+  Value(Hive::CurrentUser, run32, "NurImBenutzer", "C:\\Tools\\x.exe");
+  Run();
+  EXPECT_EQ(wizard_.page.lines, kWindows7Lines);  // each view's values under the phase's one line
+
+  using Fields = std::vector<std::string>;
+  const std::string hklm = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\";
+  const std::string hklm32 = "HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\";
+  std::vector<Fields> machineLines;
+  for (const Fields& line : LogLines())
+    if (line[1].starts_with("HKLM")) machineLines.push_back(line);
+  EXPECT_EQ(
+      machineLines,
+      (std::vector<Fields>{
+          {"RegDelete", hklm + "Run", "Flotte", "C:\\Program Files\\Flotte\\tray.exe", "AutoStartDel", ""},
+          {"RegDelete", hklm32 + "Run", "Flotte", "C:\\Program Files (x86)\\Flotte\\tray.exe", "AutoStartDel",
+           ""},
+          {"RegDelete", hklm32 + "Run", "Kranich", "\"C:\\Program Files (x86)\\Kranich\\monitor.exe\" -tray",
+           "AutoStartDel", ""},
+          {"RegDelete", hklm + "RunOnce", "Nachlauf", "C:\\Nachlauf.exe", "RunOnceDel", ""},
+          {"RegDelete", hklm32 + "RunOnce", "Erstscan",
+           "C:\\Program Files (x86)\\Eichhorn\\guard.exe /erstscan", "RunOnceDel", ""},
+      }));
+  EXPECT_FALSE(HasValue(Hive::LocalMachine, run32, "Flotte"));
+  EXPECT_FALSE(HasValue(Hive::LocalMachine, run32, "Kranich"));
+  EXPECT_FALSE(HasValue(Hive::LocalMachine, runOnce32, "Erstscan"));
+  EXPECT_TRUE(HasValue(Hive::CurrentUser, run32, "NurImBenutzer"));
+}
+
 TEST_F(AutostartTest, TheTaskPhaseSwitchesOffLogonTasksAndAnUnreachableSchedulerLeavesTheRestRunning) {
   os::TaskDefinition logon;
   logon.triggers.push_back({os::kTriggerLogon, "", ""});
   logon.actions.push_back({os::kActionExec, "", "C:\\Program Files\\Blauwal\\upd.exe", ""});
   platform_.tasks.AddTask("\\Blauwal", "BlauwalUpdate", logon);
   platform_.registry.CreateKey(Hive::LocalMachine, kRun);
-  platform_.registry.DeleteValue(Hive::LocalMachine, kRun, "Flotte");  // an empty Run key: its line, no record
+  platform_.registry.DeleteValue(Hive::LocalMachine, kRun,
+                                 "Flotte");  // an empty Run key: its line, no record
   Run();
   EXPECT_EQ(wizard_.page.lines, kWindows7Lines);
   const auto lines = LogLines();
@@ -206,7 +243,8 @@ TEST_F(AutostartTest, TheTaskPhaseSwitchesOffLogonTasksAndAnUnreachableScheduler
   platform_.tasks.unavailable = static_cast<os::TaskResult>(0x80070005u);
   intLastLine = 0;
   Run();
-  EXPECT_EQ(LogLines(), (std::vector<std::vector<std::string>>{{"ChangeService", "ZweiterDienst", "2", "4", "", ""}}));
+  EXPECT_EQ(LogLines(),
+            (std::vector<std::vector<std::string>>{{"ChangeService", "ZweiterDienst", "2", "4", "", ""}}));
 }
 
 TEST_F(AutostartTest, OnWindowsXpTheTaskPhaseIsLeftOut) {
@@ -334,7 +372,8 @@ const IdentityCase kIdentityCases[] = {
     {"ApplicationDataTooShallow", "C:\\Users\\Anna\\AppData\\Roaming\\Wolke\\sync.exe", false, "sync",
      "Unbekannt"},
     {"FolderGuessRegardsCase", "C:\\PROGRAM FILES\\Vendor\\App\\app.exe", false, "app", "Unbekannt"},
-    {"ProgramFilesOneFolderDeep", "C:\\Program Files\\vendor name\\tool.exe", false, "Tool.exe", "Vendor Name"},
+    {"ProgramFilesOneFolderDeep", "C:\\Program Files\\vendor name\\tool.exe", false, "Tool.exe",
+     "Vendor Name"},
     // The program-files folder followed by "*\*": also its sibling of 32-bit programs on a 64-bit Windows.
     {"ProgramFilesOfThirtyTwoBitPrograms", "C:\\Program Files (x86)\\Maker\\Product\\x.exe", false, "Product",
      "Maker"},

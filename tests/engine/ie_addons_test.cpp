@@ -22,9 +22,9 @@ const std::string kResearch = "{92780B25-18CC-41C8-B9BE-3C9C571A8263}";
 std::string AddOnKey(const std::string& name) { return std::string(kIEExtensionsKey) + "\\" + name; }
 
 std::string Line(const std::string& addOn, const std::string& value, const std::string& data,
-                 const std::string& description) {
-  return "\"RegDelete\",\"HKLM\\SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\" + addOn + "\",\"" +
-         value + "\",\"" + data + "\",\"deactIEaddon\",\"" + description + "\",\"2011-03-15\"\r\n";
+                 const std::string& description, const std::string& extensions = kIEExtensionsKey) {
+  return "\"RegDelete\",\"HKLM\\" + extensions + "\\" + addOn + "\",\"" + value + "\",\"" + data +
+         "\",\"deactIEaddon\",\"" + description + "\",\"2011-03-15\"\r\n";
 }
 
 class IEAddOns : public ::testing::Test {
@@ -104,6 +104,28 @@ TEST_F(IEAddOns, EachIsLoggedByItsResolvedNameShownByItsStoredTextAndRemoved) {
   // One second for the progress line, then one second of waiting per add-on.
   EXPECT_EQ(platform_.clock.nowMs, 4000u);
   EXPECT_TRUE(platform_.ui.shown.empty());
+}
+
+TEST_F(IEAddOns, TheAddOnsOfThe32BitBrowserGoToo) {
+  // Its extensions key, as this program sees the 32-bit programs' view.
+  const std::string extensions32 = "SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions";
+  SetText(kToolbar, "ButtonText", "Blauwal Suche");
+  // The same add-on registered for both browsers, and one only in the 32-bit one.
+  WriteRegString(Hive::LocalMachine, extensions32 + "\\" + kToolbar, "ButtonText", "Blauwal Suche 32");
+  WriteRegString(Hive::LocalMachine, extensions32 + "\\" + kMenuEntry, "MenuText", "Flotte Drucker");
+
+  DisableIEAddOns();
+
+  EXPECT_EQ(Log(), Line(kToolbar, "ButtonText", "Blauwal Suche", "Internet Explorer Add-On 'Blauwal Suche'") +
+                       Line(kToolbar, "ButtonText", "Blauwal Suche 32",
+                            "Internet Explorer Add-On 'Blauwal Suche 32'", extensions32) +
+                       Line(kMenuEntry, "MenuText", "Flotte Drucker", "Unbekanntes Internet Explorer Add-On",
+                            extensions32));
+  EXPECT_FALSE(Exists(kToolbar));
+  for (const std::string& addOn : {kToolbar, kMenuEntry})
+    EXPECT_FALSE(platform_.registry.KeyExists(Hive::LocalMachine, extensions32 + "\\" + addOn)) << addOn;
+  EXPECT_TRUE(platform_.registry.KeyExists(Hive::LocalMachine, extensions32));
+  EXPECT_EQ(TunedCount(), 3);
 }
 
 TEST_F(IEAddOns, AnAddOnIsCountedAlsoWhenNothingOfItCouldBeRemoved) {

@@ -144,6 +144,26 @@ TEST_F(InstalledProgramsTest, LoadingFillsTheCollectionInTheListedOrderWithoutFi
   EXPECT_FALSE(InstalledPrograms().Item("Nichts"));
 }
 
+TEST_F(InstalledProgramsTest, BothViewsAreLoadedAndANameOfBothCountsOnceAsItsOwnViewHasIt) {
+  // The 32-bit programs' uninstall entries, as this program sees their view.
+  const std::string uninstall32 = "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+  Text("Zeta", "DisplayName", "Zeta Player");
+  Text("Beide", "DisplayName", "Beide (64 Bit)");
+  WriteRegString(Hive::LocalMachine, uninstall32 + "beide", "DisplayName", "Beide (32 Bit)");
+  WriteRegString(Hive::LocalMachine, uninstall32 + "Alt32", "DisplayName", "Altes Programm");
+  WriteRegString(Hive::LocalMachine, uninstall32 + "Alt32", "UninstallString", "C:\\Alt\\uninst.exe");
+  LoadInstalledPrograms();
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"Beide", "Zeta", "Alt32"}));
+  EXPECT_EQ(InstalledPrograms().Item("beide")->DisplayName, "Beide (64 Bit)");
+  const auto old = InstalledPrograms().Item("Alt32");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->UninstallString, "C:\\Alt\\uninst.exe");
+  // Its record reads its own entry anew.
+  EXPECT_TRUE(old->IsInstalled());
+  platform_.registry.DeleteKey(Hive::LocalMachine, uninstall32 + "Alt32");
+  EXPECT_FALSE(old->IsInstalled());
+}
+
 TEST_F(InstalledProgramsTest, EachLoadingReplacesTheCollection) {
   Text("Alt", "DisplayName", "Altes Programm");
   LoadInstalledPrograms();

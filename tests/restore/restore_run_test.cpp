@@ -136,6 +136,25 @@ TEST_F(RestoreRunTest, AnAddOnGetsEveryValueBackAndACommandLineBothItsRunValues)
   EXPECT_EQ(Value(Hive::LocalMachine, kRun, "Blauwal Dienst"), Sz("C:\\Blauwal\\update.exe"));
 }
 
+TEST_F(RestoreRunTest, ValuesOfThe32BitViewGoBackIntoThatView) {
+  // A program registered in both views under one name, each view with its own program file.
+  const std::string run32 = "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::string addOn32 = "SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions\\{CD34}";
+  WriteLog(RunLine(kHklmRun, "Kranich", "C:\\Program Files\\Kranich\\monitor.exe") +
+           RunLine("HKLM\\" + run32, "Kranich", "%ProgramFiles(x86)%\\Kranich\\monitor.exe -tray") +
+           Line({kLogRegDelete, "HKLM\\" + addOn32, "ButtonText", "Kranich-Suche", kSubKindDeactIEaddon,
+                 "Kranich-Leiste", "2011-03-15"}));
+  platform_.system.environment["ProgramFiles(x86)"] = "C:\\Program Files (x86)";
+  UndoEverything();
+  EXPECT_EQ(wizard_.rows().size(), 3u);  // two command lines, one add-on
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Value(Hive::LocalMachine, kRun, "Kranich"), Sz("C:\\Program Files\\Kranich\\monitor.exe"));
+  EXPECT_EQ(Value(Hive::LocalMachine, run32, "Kranich"),
+            ExpandSz("%ProgramFiles(x86)%\\Kranich\\monitor.exe -tray"));
+  EXPECT_EQ(Value(Hive::LocalMachine, addOn32, "ButtonText"), Sz("Kranich-Suche"));
+  EXPECT_FALSE(platform_.registry.KeyExists(Hive::LocalMachine, std::string(kExtensions) + "{CD34}"));
+}
+
 TEST_F(RestoreRunTest, AValueThatNamesAnEnvironmentVariableComesBackExpandable) {
   WriteLog(RunLine(kHklmRun, "Sonne", "%ProgramFiles%\\Sonnenschein Media\\SunHelper.exe /min") +
            RunLine(kHklmRun, "Plain", "C:\\Tools\\plain.exe") +
@@ -399,6 +418,36 @@ TEST(RestoreSafeForm, WhatGoesBackAndWhere) {
   EXPECT_EQ(place("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", kSubKindRunOnceDel), "none");
   EXPECT_EQ(place("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", kSubKindRunOnceDel), "none");
   EXPECT_EQ(place("HKCU", kSubKindAutoStartDel), "none");
+
+  // The 32-bit programs' view of the machine: its Run key and the direct subkeys of its
+  // extensions key, and nothing else of it.
+  struct ThirtyTwoBitCase {
+    const char* object;
+    const char* subKind;
+    const char* expected;
+  };
+  const ThirtyTwoBitCase thirtyTwoBit[] = {
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", kSubKindAutoStartDel,
+       "2147483650:SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run"},
+      {"HKLM\\software\\WOW6432NODE\\microsoft\\windows\\currentversion\\run", kSubKindAutoStartDel,
+       "2147483650:software\\WOW6432NODE\\microsoft\\windows\\currentversion\\run"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions\\{CD34}", kSubKindDeactIEaddon,
+       "2147483650:SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions\\{CD34}"},
+      {"HKCU\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", kSubKindAutoStartDel, "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce", kSubKindAutoStartDel,
+       "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", kSubKindDeactIEaddon, "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run",
+       kSubKindAutoStartDel, "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions\\", kSubKindDeactIEaddon,
+       "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions\\{CD34}\\Sub",
+       kSubKindDeactIEaddon, "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Policies\\Microsoft\\Internet Explorer\\Extensions\\{CD34}",
+       kSubKindDeactIEaddon, "none"},
+  };
+  for (const ThirtyTwoBitCase& c : thirtyTwoBit)
+    EXPECT_EQ(place(c.object, c.subKind), c.expected) << c.object;
 
   const auto start = [](const std::string& name, const std::string& value) {
     return StartValueToRestore({kLogChangeService, name, value, "4", "", "", "2011-03-15"}).value_or(-1);
