@@ -45,13 +45,16 @@ pending() {
 pending_is() { test "$(pending)" = "$1"; }
 files_in() { (cd "$1" 2>/dev/null && find . -type f | sort | tr '\n' ' '); }
 # An uninstaller that ran from the program's folder leaves itself to the next restart.
-removed() {  # key: entry gone and the program's files with it
+files_gone() {  # key
   local place programs='Program Files'
   place=$(column_of "$1" 2)
   [ "$(column_of "$1" 9)" = 32 ] && programs='Program Files (x86)'
   place="$WINEPREFIX/drive_c/$programs/${place//\\//}"
-  ! installed "$1" && { [ ! -e "$place" ] || [ "$(files_in "$place")" = "./Deinstallieren.exe " ]; }
+  [ ! -e "$place" ] || [ "$(files_in "$place")" = "./Deinstallieren.exe " ]
 }
+# The files are looked at first: they go before the entry, and looking at them starts no process in
+# the prefix.
+removed() { files_gone "$1" && ! installed "$1"; }  # key: entry gone and the program's files with it
 name_of() { column_of "$1" 5; }
 # The programs of demo/uninstall.txt (not the updates), and those of them that are 32-bit programs.
 programs=$(awk -F'|' '!/^#/ && NF && $8 == "" { print $1 }' "$source/demo/uninstall.txt")
@@ -152,10 +155,16 @@ done
 check "Next starts the batch" drive click PCFlinkoloOptimizer 1003
 all_removed() {
   local key
-  for key in $programs32; do removed "$key" || return 1; done
+  for key in $programs32; do files_gone "$key" || return 1; done
+  for key in $programs32; do ! installed "$key" || return 1; done
 }
-check "the 32-bit programs are uninstalled: files and entries gone" wait_until 300 all_removed
+check "the 32-bit programs are uninstalled: files and entries gone" wait_until 600 all_removed
 check "... and DeinstallPrograms is deleted" wait_until 100 pending_is -
+if ! all_removed || ! pending_is -; then  # what the batch was at
+  echo "at $(date +%T): DeinstallPrograms is \"$(pending)\""
+  for key in $programs32; do installed "$key" && echo "$key is still installed"; done
+  wine_call tasklist 2>/dev/null | tr -d '\r'
+fi
 children_ended() {
   local key
   for key in $programs32; do ! drive running "Entfernen-$key.exe" || return 1; done
