@@ -78,6 +78,7 @@ add_executable(flinkolo_win_tests
   tests/engine/win/autostart_win_test.cpp
   tests/engine/win/change_log_win_test.cpp
   tests/engine/win/processes_win_test.cpp
+  tests/engine/win/registry_views_win_test.cpp
   tests/engine/win/services_win_test.cpp
   tests/os/contract_win.cpp
   tests/os/files_contract_test.cpp

@@ -122,8 +122,8 @@ class Undo {
     if (kind != row.kind || !RowKeyEqual()(RowKeyOf(line->second, kind), row.key)) return Changed();
     lines.emplace(row.line, &line->second);
     // Every deleted value of the key comes back: an add-on logs one line per value, and one
-    // command line can have been taken out of the Run keys of both hives. A service's first line
-    // holds its start value from before the program's first change.
+    // command line can have been taken out of several Run keys (of both hives, and of both views of
+    // the machine). A service's first line holds its start value from before the program's first change.
     if (!IsValueLine(kind)) return;
     if (const auto more = log_.sameKey.find(row.line); more != log_.sameKey.end())
       for (std::int32_t number : more->second) lines.emplace(number, &log_.byNumber.at(number));

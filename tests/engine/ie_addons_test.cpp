@@ -125,7 +125,11 @@ TEST_F(IEAddOns, TheAddOnsOfThe32BitBrowserGoToo) {
   for (const std::string& addOn : {kToolbar, kMenuEntry})
     EXPECT_FALSE(platform_.registry.KeyExists(Hive::LocalMachine, extensions32 + "\\" + addOn)) << addOn;
   EXPECT_TRUE(platform_.registry.KeyExists(Hive::LocalMachine, extensions32));
+  // Each view's key is an add-on of its browser: shown, counted and waited for as one.
+  EXPECT_EQ(wizard_.page.detail.shown,
+            (std::vector<std::string>{"Blauwal Suche", "Blauwal Suche 32", "Unbekanntes Add-On"}));
   EXPECT_EQ(TunedCount(), 3);
+  EXPECT_EQ(platform_.clock.nowMs, 4000u);
 }
 
 TEST_F(IEAddOns, AnAddOnIsCountedAlsoWhenNothingOfItCouldBeRemoved) {
