@@ -194,6 +194,24 @@ TEST_F(AllowedProgramsTest, ListsTheLogInItsOrderThenTheShortcutsOfAllUsersThenT
   EXPECT_EQ(platform_.files.OpenSearches(), 0u);
 }
 
+TEST_F(AllowedProgramsTest, ARunValueOfThe32BitViewIsListedAndNamedByItsUninstallEntry) {
+  const std::string uninstall32 =
+      "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{K-Kranich}";
+  WriteRegString(Hive::LocalMachine, uninstall32, "DisplayName", "Kranich Monitor");
+  WriteRegString(Hive::LocalMachine, uninstall32, "Publisher", "Kranich AG");
+  WriteRegString(Hive::LocalMachine, uninstall32, "InstallLocation", "C:\\Program Files (x86)\\Kranich");
+  LoadInstalledPrograms();
+  const std::string command = "\"C:\\Program Files (x86)\\Kranich\\monitor.exe\" -tray";
+  Log(Line({kLogRegDelete, "HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", "Kranich",
+            command, kSubKindAutoStartDel, "", "2011-03-14"}) +
+      Line({kLogRegDelete, "HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+            "Einmal", "C:\\Program Files (x86)\\Kranich\\first.exe", kSubKindRunOnceDel, "", "2011-03-14"}));
+  Build();
+  EXPECT_EQ(page_.elements(),
+            (std::vector<SwitchedOffElement>{{command, "Kranich Monitor", "Kranich AG", "Kranich",
+                                              "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"}}));
+}
+
 TEST_F(AllowedProgramsTest, ABuildReplacesTheListOfTheBuildBefore) {
   Log(ServiceLine("BlauwalDienst", 2));
   Build();
