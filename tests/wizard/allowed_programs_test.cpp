@@ -382,15 +382,22 @@ TEST_F(AllowedProgramsTest, TwoRunValuesOfOneNameFromBothViewsBothStartAgain) {
   ASSERT_EQ(Keys(), (std::vector<std::string>{run64, run32}));
   Tick(run64);
   Tick(run32);
+  // The user has since used the name for a program of their own.
+  const std::string own = "C:\\Tools\\eigenes.exe";
+  WriteRegString(Hive::CurrentUser, kRunKey, "Kranich", own);
   page_.subGetTheProgramsBack();
   EXPECT_TRUE(Messages().empty());
-  // Both programs start at the user's next logon again: each command line is in the user's Run key.
+  // Both programs start at the user's next logon again, and the user's own value stays.
   std::vector<std::string> back;
   for (const std::string& name :
        EnumRegValues(Hive::CurrentUser, kRunKey).value_or(std::vector<std::string>{}))
-    back.push_back(ReadRegString(Hive::CurrentUser, kRunKey, name, ""));
+    back.push_back(name + "=" + ReadRegString(Hive::CurrentUser, kRunKey, name, ""));
   std::sort(back.begin(), back.end());
-  EXPECT_EQ(back, (std::vector<std::string>{run32, run64}));
+  EXPECT_EQ(back,
+            (std::vector<std::string>{"Kranich (2)=" + run64, "Kranich (3)=" + run32, "Kranich=" + own}));
+  // Switched on once more, nothing is added: each command line is there already.
+  page_.subGetTheProgramsBack();
+  EXPECT_EQ(EnumRegValues(Hive::CurrentUser, kRunKey).value_or(std::vector<std::string>{}).size(), 3u);
 }
 
 TEST_F(TakingBackTest, NothingTickedChangesNothing) {
