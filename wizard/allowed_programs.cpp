@@ -55,9 +55,10 @@ void CopyBack(const SwitchedOffElement& element, const std::string& quarantineNa
   const std::string target = WithoutClosingBackslash(folder);
   if (GetFileAttr(target) == -1) throw SystemFailure(kErrorPathNotFound);
   if (!IsPlainFileName(element.key) || !IsFolderBelow(target, StartupRootOf(quarantineName)))
-    throw ProgramError(kErrorForeignFolder, "Der Autostart-Ordner '" + target +
-                                                "' liegt nicht an seinem Platz im Benutzerprofil oder wird über "
-                                                "eine Verknüpfung erreicht. Es wird nichts hineinkopiert.");
+    throw ProgramError(kErrorForeignFolder,
+                       "Der Autostart-Ordner '" + target +
+                           "' liegt nicht an seinem Platz im Benutzerprofil oder wird über "
+                           "eine Verknüpfung erreicht. Es wird nichts hineinkopiert.");
   const std::string source = QuarantineFolder(quarantineName) + element.key;
   if (!IsUndoStoreFileSafe(source))
     throw ProgramError(kErrorForeignFolder,
@@ -71,6 +72,22 @@ void CopyBack(const SwitchedOffElement& element, const std::string& quarantineNa
                                              element.key + "'. Sie bleibt, wie sie ist.");
 }
 
+// The name a command line goes back under: its logged one, unless a value of that name starts
+// something else there. One name can come from several Run keys (both hives, both views of the
+// machine), and the user may have used it anew: neither is replaced, the command line comes back
+// under the name with a number.
+std::string FreeValueName(Hive hive, const std::string& key, const std::string& name,
+                          const std::string& commandLine) {
+  auto& registry = *os::Current().registry;
+  std::string candidate = name;
+  for (int number = 2; number < 1000; ++number) {
+    if (!registry.QueryValue(hive, key, candidate) || ReadRegString(hive, key, candidate, "") == commandLine)
+      return candidate;
+    candidate = name + " (" + std::to_string(number) + ")";
+  }
+  return candidate;
+}
+
 void SwitchOn(const SwitchedOffElement& element, const std::string& userStartup,
               const std::string& commonStartup) {
   const std::string& tag = element.tag;
@@ -81,16 +98,18 @@ void SwitchOn(const SwitchedOffElement& element, const std::string& userStartup,
     // The start value comes from the change log: only what the program itself switched off,
     // a Win32 service to automatic, manual or off, goes back.
     if (start < 2 || start > 4 || service.find('\\') != std::string::npos || !IsServiceToRestore(service))
-      throw ProgramError(kErrorForeignPlace, "Der Dienst '" + service +
-                                                 "' wird nicht wieder eingeschaltet: sein Eintrag im "
-                                                 "Änderungsprotokoll nennt keinen Dienst, den das Programm abschaltet.");
+      throw ProgramError(kErrorForeignPlace,
+                         "Der Dienst '" + service +
+                             "' wird nicht wieder eingeschaltet: sein Eintrag im "
+                             "Änderungsprotokoll nennt keinen Dienst, den das Programm abschaltet.");
     ChangeServiceStart(service, start, true);
   } else if (kind == "SCHE") {
     const os::TaskResult result = EnableTaskEverywhere(GetTextBetween(tag, "SchedTask=", ";", Compare::Text));
     if (result < 0) throw SystemFailure(static_cast<std::uint32_t>(result));
   } else if (kind == "HKCU" || kind == "HKLM") {
-    WriteRegString(kind == "HKCU" ? Hive::CurrentUser : Hive::LocalMachine, CharactersFrom(tag, 5),
-                   element.element, element.key);
+    const Hive hive = kind == "HKCU" ? Hive::CurrentUser : Hive::LocalMachine;
+    const std::string key = CharactersFrom(tag, 5);
+    WriteRegString(hive, key, FreeValueName(hive, key, element.element, element.key), element.key);
   } else if (kind == "COMM") {
     CopyBack(element, kCommonStartup, commonStartup);
   } else if (kind == "STAR") {

@@ -18,7 +18,8 @@ UniqueHkey Open(Hive hive, const std::string& key) {
 // Whether the UTF-16 text converts into the ANSI code page without a default character and
 // without a look-alike.
 bool FitsAnsi(const wchar_t* text, std::size_t length) {
-  if (length == 0) return true;
+  // A UTF-8 code page holds every character (and takes neither the flag nor the question).
+  if (length == 0 || GetACP() == CP_UTF8) return true;
   BOOL usedDefault = FALSE;
   const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, static_cast<int>(length), nullptr, 0,
                                     nullptr, &usedDefault);

@@ -221,6 +221,51 @@ TEST_F(AutostartTest, TheMachinesValuesOfBothViewsGoAndTheUsersAreReadOnce) {
   EXPECT_TRUE(HasValue(Hive::CurrentUser, run32, "NurImBenutzer"));
 }
 
+TEST_F(AutostartTest, OneNameAndCommandLineInBothViewsGivesTwoLinesAndBothGo) {
+  const std::string run32 = "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
+  Value(Hive::LocalMachine, run32, "flotte", "C:\\Program Files\\Flotte\\tray.exe");
+  Run();
+  std::vector<std::vector<std::string>> runLines;
+  for (const auto& line : LogLines())
+    if (line[2] == "Flotte" || line[2] == "flotte") runLines.push_back(line);
+  EXPECT_EQ(runLines,
+            (std::vector<std::vector<std::string>>{
+                {"RegDelete", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Flotte",
+                 "C:\\Program Files\\Flotte\\tray.exe", "AutoStartDel", ""},
+                {"RegDelete", "HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run",
+                 "flotte", "C:\\Program Files\\Flotte\\tray.exe", "AutoStartDel", ""}}));
+  EXPECT_FALSE(HasValue(Hive::LocalMachine, kRun, "Flotte"));
+  EXPECT_FALSE(HasValue(Hive::LocalMachine, run32, "flotte"));
+}
+
+TEST_F(AutostartTest, ValuesOfThe32BitViewThatCannotGoOrCannotBeRecordedStayWithoutLines) {
+  const std::string run32 = "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::string runOnce32 = "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+  struct Case {
+    const char* name;
+    bool readOnly;    // the 32-bit view's keys refuse changes
+    bool logBlocked;  // the log cannot be opened
+  };
+  for (const Case& c : {Case{"read-only", true, false}, Case{"no log", false, true}}) {
+    SCOPED_TRACE(c.name);
+    Value(Hive::LocalMachine, run32, "Kranich", "C:\\Program Files (x86)\\Kranich\\monitor.exe");
+    Value(Hive::LocalMachine, runOnce32, "Erstscan", "C:\\Program Files (x86)\\Eichhorn\\guard.exe");
+    platform_.registry.readOnlyKeys.clear();
+    if (c.readOnly) platform_.registry.readOnlyKeys = {run32, runOnce32};
+    platform_.files.DeleteFileAt(os::FileApi::Wide, ChangeLogPath());
+    if (c.logBlocked) platform_.files.AddFile(ChangeLogPath(), os::kAttrReadOnly);
+    intLastLine = 0;
+    Run();
+    EXPECT_TRUE(HasValue(Hive::LocalMachine, run32, "Kranich"));
+    EXPECT_TRUE(HasValue(Hive::LocalMachine, runOnce32, "Erstscan"));
+    const std::string log = platform_.files.Content(ChangeLogPath());
+    EXPECT_EQ(log.find("Wow6432Node"), std::string::npos) << log;
+    // The program's own view goes as ever where it can be recorded.
+    EXPECT_EQ(HasValue(Hive::LocalMachine, kRun, "Flotte"), c.logBlocked);
+    Value(Hive::LocalMachine, kRun, "Flotte", "C:\\Program Files\\Flotte\\tray.exe");
+  }
+}
+
 TEST_F(AutostartTest, TheTaskPhaseSwitchesOffLogonTasksAndAnUnreachableSchedulerLeavesTheRestRunning) {
   os::TaskDefinition logon;
   logon.triggers.push_back({os::kTriggerLogon, "", ""});
@@ -392,6 +437,9 @@ const IdentityCase kIdentityCases[] = {
     {"FourCharactersMatch", "C:\\Program Files\\Vier\\Wolk\\run.exe", false, "Wolk", "Wolk AG"},
     {"TheFirstMatchingProgramWins", "C:\\Tools\\Order\\ord.exe", false, "Werkzeug Ordnung", "Erster"},
     {"AMatchWithoutNames", "C:\\Leer\\leer.exe", false, "leer", "Unbekannt"},
+    // A 32-bit program's entry names the programs in its install folder.
+    {"InstallFolderOfA32BitEntry", "\"C:\\Program Files (x86)\\Kranich\\monitor.exe\" -tray", false,
+     "Kranich Monitor", "Kranich AG"},
     // A task's name.
     {"TaskName", "ScheduledDefrag", false, "ScheduledDefrag", "Unbekannt"},
 };
@@ -428,6 +476,9 @@ class ProgramIdentityTest : public ::testing::TestWithParam<IdentityCase> {
     Installed("D-Sync", "Flotte Sync", "Flotte", "C:\\Tools\\Sync");
     Installed("E-Order", "Order Tool", "Zweiter", "C:\\Tools\\Order");
     Installed("F-Leer", "", "", "C:\\Leer");
+    // A 32-bit program's entry, in its view.
+    Installed("SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\", "{K-Kranich}",
+              "Kranich Monitor", "Kranich AG", "C:\\Program Files (x86)\\Kranich\\");
     LoadInstalledPrograms();
   }
   void Version(const std::string& path, const std::string& company, const std::string& description) {
@@ -438,7 +489,11 @@ class ProgramIdentityTest : public ::testing::TestWithParam<IdentityCase> {
   }
   void Installed(const std::string& entry, const std::string& name, const std::string& publisher,
                  const std::string& location) {
-    const std::string key = kUninstallKey + entry;
+    Installed(kUninstallKey, entry, name, publisher, location);
+  }
+  void Installed(const std::string& uninstallKey, const std::string& entry, const std::string& name,
+                 const std::string& publisher, const std::string& location) {
+    const std::string key = uninstallKey + entry;
     platform_.registry.CreateKey(Hive::LocalMachine, key);
     if (!name.empty()) WriteRegString(Hive::LocalMachine, key, "DisplayName", name);
     if (!publisher.empty()) WriteRegString(Hive::LocalMachine, key, "Publisher", publisher);

@@ -218,6 +218,35 @@ TEST_F(IEAddOns, WithoutItsLogNothingOfAnAddOnGoes) {
   EXPECT_TRUE(platform_.ui.shown.empty());
 }
 
+TEST_F(IEAddOns, AnAddOnOfThe32BitBrowserThatCannotGoOrBeRecordedStaysWhole) {
+  const std::string extensions32 = "SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions";
+  const std::string toolbar32 = extensions32 + "\\" + kToolbar;
+  const std::string empty32 = extensions32 + "\\" + kMenuEntry;  // a key without values
+  struct Case {
+    const char* name;
+    bool readOnly;    // the 32-bit browser's add-on keys refuse changes
+    bool logBlocked;  // the log cannot be opened
+  };
+  for (const Case& c : {Case{"read-only", true, false}, Case{"no log", false, true}}) {
+    SCOPED_TRACE(c.name);
+    WriteRegString(Hive::LocalMachine, toolbar32, "ButtonText", "Blauwal Suche 32");
+    platform_.registry.CreateKey(Hive::LocalMachine, empty32);
+    platform_.registry.readOnlyKeys.clear();
+    if (c.readOnly) platform_.registry.readOnlyKeys = {toolbar32, empty32};
+    const std::string log = std::string(kAppData) + "\\Kestrow Software\\PC Flinkolo\\log.txt";
+    CloseChangeLog();
+    platform_.files.DeleteFileAt(os::FileApi::Wide, log);
+    if (c.logBlocked) platform_.files.AddFile(log, os::kAttrReadOnly);
+    OpenChangeLog();
+
+    DisableIEAddOns();
+
+    EXPECT_EQ(ReadRegString(Hive::LocalMachine, toolbar32, "ButtonText", "gone"), "Blauwal Suche 32");
+    EXPECT_TRUE(platform_.registry.KeyExists(Hive::LocalMachine, empty32));
+    EXPECT_EQ(Log(), "");
+  }
+}
+
 TEST_F(IEAddOns, AButtonTextWhoseModuleIsMissingNamesTheAddOnEmpty) {
   SetText(kToolbar, "ButtonText", "@C:\\Program Files\\Weg\\weg.dll,-7");
   DisableIEAddOns();

@@ -164,6 +164,34 @@ TEST_F(InstalledProgramsTest, BothViewsAreLoadedAndANameOfBothCountsOnceAsItsOwn
   EXPECT_FALSE(old->IsInstalled());
 }
 
+TEST_F(InstalledProgramsTest, EitherViewAloneIsLoadedAndANameOfBothInOtherLetterCaseCountsOnce) {
+  const std::string uninstall32 = "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+  const auto install32 = [&](const std::string& entry, const std::string& name) {
+    WriteRegString(Hive::LocalMachine, uninstall32 + entry, "DisplayName", name);
+    WriteRegString(Hive::LocalMachine, uninstall32 + entry, "UninstallString", "C:\\" + entry + "\\u.exe");
+  };
+  // Only the 32-bit programs' view.
+  install32("{AB-CD}", "Kranich Monitor");
+  LoadInstalledPrograms();
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"{AB-CD}"}));
+
+  // The same entry in this program's view under its name in other letters: listed once, as this
+  // program's view has it, and found by either spelling; the 32-bit entries after it still follow.
+  Text("{ab-cd}", "DisplayName", "Kranich Monitor (64 Bit)");
+  install32("{EF-01}", "Eule Reader");
+  LoadInstalledPrograms();
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"{ab-cd}", "{EF-01}"}));
+  EXPECT_EQ(InstalledPrograms().Item("{AB-CD}")->DisplayName, "Kranich Monitor (64 Bit)");
+
+  // Without the 32-bit programs' uninstall key, this program's view alone.
+  platform_.registry.DeleteKey(Hive::LocalMachine, uninstall32 + "{AB-CD}");
+  platform_.registry.DeleteKey(Hive::LocalMachine, uninstall32 + "{EF-01}");
+  platform_.registry.DeleteKey(Hive::LocalMachine, uninstall32.substr(0, uninstall32.size() - 1));
+  ASSERT_FALSE(platform_.registry.KeyExists(Hive::LocalMachine, uninstall32));
+  LoadInstalledPrograms();
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"{ab-cd}"}));
+}
+
 TEST_F(InstalledProgramsTest, EachLoadingReplacesTheCollection) {
   Text("Alt", "DisplayName", "Altes Programm");
   LoadInstalledPrograms();

@@ -155,6 +155,38 @@ TEST_F(RestoreRunTest, ValuesOfThe32BitViewGoBackIntoThatView) {
   EXPECT_FALSE(platform_.registry.KeyExists(Hive::LocalMachine, std::string(kExtensions) + "{CD34}"));
 }
 
+TEST_F(RestoreRunTest, ACommandLineOfBothViewsIsOneRowThatBringsBackBothValuesAndNothingElse) {
+  // One program registered under one name with one command line in both views; its RunOnce
+  // line of the 32-bit view and a forged line into the user's hive under the 32-bit path carry
+  // the same command line.
+  const std::string run32 = "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const std::string runOnce32 = "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+  const std::string command = "\"C:\\Program Files (x86)\\Kranich\\monitor.exe\" -tray";
+  WriteLog(
+      RunLine(kHklmRun, "Kranich", command) + RunLine("HKLM\\" + run32, "Kranich", command) +
+      Line({kLogRegDelete, "HKLM\\" + runOnce32, "Kranich", command, kSubKindRunOnceDel, "", "2011-03-15"}) +
+      RunLine("HKCU\\" + run32, "Kranich", command));
+  for (const bool everything : {true, false}) {
+    SCOPED_TRACE(everything);
+    if (everything) {
+      UndoEverything();
+    } else {
+      view_.everything = false;
+      UndoRows({command});
+    }
+    ASSERT_EQ(wizard_.rows().size(), 1u);
+    EXPECT_EQ(Messages(), std::vector<std::string>{kRefused});  // the forged line, once
+    EXPECT_EQ(Value(Hive::LocalMachine, kRun, "Kranich"), Sz(command));
+    EXPECT_EQ(Value(Hive::LocalMachine, run32, "Kranich"), Sz(command));
+    EXPECT_FALSE(Value(Hive::LocalMachine, runOnce32, "Kranich"));
+    EXPECT_FALSE(Value(Hive::CurrentUser, run32, "Kranich"));
+    platform_.registry.DeleteValue(Hive::LocalMachine, kRun, "Kranich");
+    platform_.registry.DeleteValue(Hive::LocalMachine, run32, "Kranich");
+    platform_.ui.shown.clear();
+    form_.Close();
+  }
+}
+
 TEST_F(RestoreRunTest, AValueThatNamesAnEnvironmentVariableComesBackExpandable) {
   WriteLog(RunLine(kHklmRun, "Sonne", "%ProgramFiles%\\Sonnenschein Media\\SunHelper.exe /min") +
            RunLine(kHklmRun, "Plain", "C:\\Tools\\plain.exe") +
@@ -309,6 +341,11 @@ TEST_P(TamperedLine, UndoesNothingAndSaysSoOnce) {
            {Hive::LocalMachine, kExtensions, "Exec"},
            {Hive::LocalMachine, std::string(kExtensions) + "{AB12}\\Sub", "Exec"},
            {Hive::LocalMachine, kRun + std::string("\\Sub"), "Böse"},
+           {Hive::LocalMachine, "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "Böse"},
+           {Hive::CurrentUser, "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", "Böse"},
+           {Hive::LocalMachine, "SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions", "Exec"},
+           {Hive::LocalMachine,
+            "SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions\\{AB12}\\Sub", "Exec"},
            {Hive::LocalMachine, "SYSTEM\\CurrentControlSet\\Services", "Start"},
            {Hive::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\Tcpip", "Start"},
            {Hive::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\disk", "Start"},
@@ -362,6 +399,24 @@ INSTANTIATE_TEST_SUITE_P(
         TamperCase{"AddOnIntoTheRunKey",
                    RestoreFixture::Line({kLogRegDelete, RestoreFixture::kHklmRun, "Böse", kEvil,
                                          kSubKindDeactIEaddon, "Add-On", "2011-03-15"})},
+        TamperCase{
+            "RunValueIntoRunOnceOfThe32BitView",
+            RestoreFixture::RunLine(
+                "HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "Böse", kEvil)},
+        TamperCase{
+            "RunValueUnderTheCurrentUserWithThe32BitPath",
+            RestoreFixture::RunLine("HKCU\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run",
+                                    "Böse", kEvil)},
+        TamperCase{
+            "AddOnIntoTheExtensionsKeyOfThe32BitView",
+            RestoreFixture::Line({kLogRegDelete,
+                                  "HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions\\",
+                                  "Exec", kEvil, kSubKindDeactIEaddon, "Add-On", "2011-03-15"})},
+        TamperCase{"AddOnIntoASubkeyOfAnAddOnOfThe32BitView",
+                   RestoreFixture::Line(
+                       {kLogRegDelete,
+                        "HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions\\{AB12}\\Sub",
+                        "Exec", kEvil, kSubKindDeactIEaddon, "Add-On", "2011-03-15"})},
         TamperCase{"ServicePathWithBackslashes",
                    RestoreFixture::ServiceLine("Tcpip\\..\\..\\Tcpip", "2", "4")},
         TamperCase{"ServiceWithoutName", RestoreFixture::ServiceLine("", "2", "4")},
@@ -445,9 +500,54 @@ TEST(RestoreSafeForm, WhatGoesBackAndWhere) {
        kSubKindDeactIEaddon, "none"},
       {"HKLM\\SOFTWARE\\Wow6432Node\\Policies\\Microsoft\\Internet Explorer\\Extensions\\{CD34}",
        kSubKindDeactIEaddon, "none"},
+      // Other spellings of these keys: letter case is Windows' own; a closing or doubled backslash,
+      // "Wow6432Node" in another place, the view's other keys and the other kinds of line are not.
+      {"hklm\\Software\\WOW6432NODE\\Microsoft\\Internet Explorer\\extensions\\{cd34}", kSubKindDeactIEaddon,
+       "2147483650:Software\\WOW6432NODE\\Microsoft\\Internet Explorer\\extensions\\{cd34}"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run\\", kSubKindAutoStartDel,
+       "none"},
+      {"HKLM\\SOFTWARE\\\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", kSubKindAutoStartDel,
+       "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\\\Microsoft\\Windows\\CurrentVersion\\Run", kSubKindAutoStartDel,
+       "none"},
+      {"HKLM\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", kSubKindAutoStartDel, "none"},
+      {"HKLM\\Software\\Microsoft\\Wow6432Node\\Windows\\CurrentVersion\\Run", kSubKindAutoStartDel, "none"},
+      {"HKLM\\SOFTWARE\\Classes\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", kSubKindAutoStartDel,
+       "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunServices", kSubKindAutoStartDel,
+       "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", kSubKindRunOnceDel, "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce", kSubKindRunOnceDel,
+       "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{CD34}",
+       kSubKindDeactIEaddon, "none"},
+      {"HKCU\\SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions\\{CD34}", kSubKindDeactIEaddon,
+       "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions", kSubKindDeactIEaddon, "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions\\\\{CD34}",
+       kSubKindDeactIEaddon, "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions\\{CD34}\\",
+       kSubKindDeactIEaddon, "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions\\{CD34}", kSubKindAutoStartDel,
+       "none"},
+      {"HKLM\\SOFTWARE\\Wow6432Node\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions\\{CD34}",
+       kSubKindDeactIEaddon, "none"},
+      {"HKLM\\SOFTWARE\\Microsoft\\Wow6432Node\\Internet Explorer\\Extensions\\{CD34}", kSubKindDeactIEaddon,
+       "none"},
   };
   for (const ThirtyTwoBitCase& c : thirtyTwoBit)
     EXPECT_EQ(place(c.object, c.subKind), c.expected) << c.object;
+  // A NUL would end the key's name early for Windows: at the Run key, at the extensions key itself.
+  const std::string nul(1, '\0');
+  for (const std::string& object :
+       {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run" + nul,
+        "HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run" + nul + "\\Sub",
+        "HKLM\\SOFTWARE\\Wow6432Node" + nul + "\\Microsoft\\Windows\\CurrentVersion\\Run"})
+    EXPECT_EQ(place(object, kSubKindAutoStartDel), "none") << object;
+  for (const std::string& object :
+       {"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions\\" + nul + "{CD34}",
+        "HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Internet Explorer\\Extensions\\{CD34}" + nul + "\\Sub"})
+    EXPECT_EQ(place(object, kSubKindDeactIEaddon), "none") << object;
 
   const auto start = [](const std::string& name, const std::string& value) {
     return StartValueToRestore({kLogChangeService, name, value, "4", "", "", "2011-03-15"}).value_or(-1);

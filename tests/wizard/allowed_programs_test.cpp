@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <string>
@@ -194,6 +195,24 @@ TEST_F(AllowedProgramsTest, ListsTheLogInItsOrderThenTheShortcutsOfAllUsersThenT
   EXPECT_EQ(platform_.files.OpenSearches(), 0u);
 }
 
+TEST_F(AllowedProgramsTest, ARunValueOfThe32BitViewIsListedAndNamedByItsUninstallEntry) {
+  const std::string uninstall32 =
+      "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{K-Kranich}";
+  WriteRegString(Hive::LocalMachine, uninstall32, "DisplayName", "Kranich Monitor");
+  WriteRegString(Hive::LocalMachine, uninstall32, "Publisher", "Kranich AG");
+  WriteRegString(Hive::LocalMachine, uninstall32, "InstallLocation", "C:\\Program Files (x86)\\Kranich");
+  LoadInstalledPrograms();
+  const std::string command = "\"C:\\Program Files (x86)\\Kranich\\monitor.exe\" -tray";
+  Log(Line({kLogRegDelete, "HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", "Kranich",
+            command, kSubKindAutoStartDel, "", "2011-03-14"}) +
+      Line({kLogRegDelete, "HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+            "Einmal", "C:\\Program Files (x86)\\Kranich\\first.exe", kSubKindRunOnceDel, "", "2011-03-14"}));
+  Build();
+  EXPECT_EQ(page_.elements(),
+            (std::vector<SwitchedOffElement>{{command, "Kranich Monitor", "Kranich AG", "Kranich",
+                                              "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"}}));
+}
+
 TEST_F(AllowedProgramsTest, ABuildReplacesTheListOfTheBuildBefore) {
   Log(ServiceLine("BlauwalDienst", 2));
   Build();
@@ -350,6 +369,35 @@ TEST_F(TakingBackTest, EveryTickedElementIsSwitchedOnAgainAndTheOthersStayOff) {
             ServiceLine("BlauwalDienst", 2) + RunLine("HKLM", "Flotte", kFlotteRun) +
                 TaskLine("Blauwal Updater") + ServiceLine("SunDienst", 3));
   EXPECT_EQ(view_.busyCalls.back(), false);
+}
+
+TEST_F(AllowedProgramsTest, TwoRunValuesOfOneNameFromBothViewsBothStartAgain) {
+  // A program registered in both views under one name, each view with its own program file.
+  const std::string run64 = "C:\\Program Files\\Kranich\\monitor.exe";
+  const std::string run32 = "\"C:\\Program Files (x86)\\Kranich\\monitor.exe\" -tray";
+  Log(RunLine("HKLM", "Kranich", run64) +
+      Line({kLogRegDelete, "HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", "Kranich",
+            run32, kSubKindAutoStartDel, "", "2011-03-14"}));
+  Build();
+  ASSERT_EQ(Keys(), (std::vector<std::string>{run64, run32}));
+  Tick(run64);
+  Tick(run32);
+  // The user has since used the name for a program of their own.
+  const std::string own = "C:\\Tools\\eigenes.exe";
+  WriteRegString(Hive::CurrentUser, kRunKey, "Kranich", own);
+  page_.subGetTheProgramsBack();
+  EXPECT_TRUE(Messages().empty());
+  // Both programs start at the user's next logon again, and the user's own value stays.
+  std::vector<std::string> back;
+  for (const std::string& name :
+       EnumRegValues(Hive::CurrentUser, kRunKey).value_or(std::vector<std::string>{}))
+    back.push_back(name + "=" + ReadRegString(Hive::CurrentUser, kRunKey, name, ""));
+  std::sort(back.begin(), back.end());
+  EXPECT_EQ(back,
+            (std::vector<std::string>{"Kranich (2)=" + run64, "Kranich (3)=" + run32, "Kranich=" + own}));
+  // Switched on once more, nothing is added: each command line is there already.
+  page_.subGetTheProgramsBack();
+  EXPECT_EQ(EnumRegValues(Hive::CurrentUser, kRunKey).value_or(std::vector<std::string>{}).size(), 3u);
 }
 
 TEST_F(TakingBackTest, NothingTickedChangesNothing) {

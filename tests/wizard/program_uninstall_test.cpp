@@ -152,6 +152,37 @@ TEST_F(ProgramUninstallTest, TheListOffersWhatCanBeUninstalledAndNeverThisProgra
   EXPECT_TRUE(view132_.list.checked.empty());
 }
 
+TEST_F(ProgramUninstallTest, AProgramOfThe32BitViewIsOfferedAndUninstalledAlsoAfterARestart) {
+  const std::string uninstall32 = "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+  const auto install32 = [&](const Entry& entry) {
+    WriteRegString(Hive::LocalMachine, uninstall32 + entry.key, "DisplayName", entry.name);
+    WriteRegString(Hive::LocalMachine, uninstall32 + entry.key, "Publisher", entry.publisher);
+    WriteRegString(Hive::LocalMachine, uninstall32 + entry.key, "UninstallString", entry.uninstall);
+    runsMs_[entry.uninstall] = 1000;
+  };
+  InstallThree();
+  install32({"Kranich", "Kranich Monitor", "Kranich AG", "C:\\Kranich\\uninst.exe"});
+  install32({"Eule", "Eule Reader", "Eule GmbH", "C:\\Eule\\uninst.exe"});
+  // A name of both views: the entry of this program's view stands for it.
+  install32({"beta", "Beta Pro (32 Bit)", "Beta AG", "C:\\Beta32\\uninst.exe"});
+  LoadList();
+  std::vector<std::string> keys;
+  for (const auto& item : uninstall_.items()) keys.push_back(item.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"Alpha", "Beta", "Gamma", "Eule", "Kranich"}));
+
+  Tick({"Kranich", "Beta"});
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(platform_.processes.startedShown,
+            (std::vector<std::string>{"C:\\Beta\\uninst.exe", "C:\\Kranich\\uninst.exe"}));
+  EXPECT_EQ(Record(), "<none>");
+
+  // A batch that goes on after a restart finds the entry of the 32-bit view again.
+  settings::WriteText(settings::kDeinstallPrograms, "\tEule\t");
+  UninstallPendingPrograms(form_, wizard_, uninstall_);
+  EXPECT_EQ(platform_.processes.startedShown.back(), "C:\\Eule\\uninst.exe");
+  EXPECT_EQ(Record(), "<none>");
+}
+
 TEST_F(ProgramUninstallTest, AHeaderClickSortsAndTheBatchFollowsTheShownOrder) {
   InstallThree();
   uninstall_.HeaderClicked(0);

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/program_state.h"
 #include "core/settings.h"
+#include "engine/change_log.h"
 #include "engine/installed_programs.h"
 #include "engine/registry_views.h"
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
 #include "os/win/unique_handle.h"
+#include "restore/restore_run.h"
 
 namespace flinkolo {
 namespace {
@@ -91,6 +94,48 @@ TEST_F(WindowsRegistryViews, AnUninstallEntryOfThe32BitViewIsListed) {
   ASSERT_TRUE(program);
   EXPECT_EQ(program->DisplayName, "Probe 32 Bit");
   EXPECT_TRUE(program->IsInstalled());
+}
+
+// Whether HKLM has the key, opened by its UTF-16 path in this program's view.
+bool KeyExistsWide(const std::wstring& key) {
+  UniqueHkey handle;
+  return RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, handle.put()) == ERROR_SUCCESS;
+}
+
+// Removes the keys below the extensions key whose names begin with the prefix, with all below them.
+void DeleteAddOnKeys(const std::wstring& extensions, const std::wstring& prefix) {
+  UniqueHkey handle;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, extensions.c_str(), 0, KEY_READ, handle.put()) != ERROR_SUCCESS)
+    return;
+  std::vector<std::wstring> names;
+  wchar_t name[256];
+  for (DWORD index = 0;; ++index) {
+    DWORD length = 256;
+    if (RegEnumKeyExW(handle.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS)
+      break;
+    if (std::wstring(name, length).rfind(prefix, 0) == 0) names.emplace_back(name, length);
+  }
+  for (const std::wstring& found : names)
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, (extensions + L"\\" + found).c_str());
+}
+
+// The log is the user's to change. An add-on's name with a character that the ANSI code page
+// has no place for, but a look-alike backslash (U+FF3C), must not reach a key below the add-on:
+// what the safe form accepts lies directly below the extensions key as Windows opens it.
+TEST_F(WindowsRegistryViews, AnAddOnNameWithALookAlikeBackslashReachesNoKeyBelowTheAddOn) {
+  for (const std::string& extensions : MachineKeysOfBothViews(kExtensionsKeyPath)) {
+    SCOPED_TRACE(extensions);
+    const std::string lookAlike = "\xEF\xBC\xBC";  // U+FF3C, in UTF-8
+    const std::string addOn = entry_ + lookAlike + "Sub";
+    const auto place = WriteBackPlaceOf({kLogRegDelete, "HKLM\\" + extensions + addOn, "Exec", "C:\\x.exe",
+                                         kSubKindDeactIEaddon, "Add-On", "2011-03-15"});
+    if (place) os::Current().registry->SetValue(place->hive, place->key, "Exec", {os::kRegSz, "C:\\x.exe"});
+    const std::wstring wideExtensions = Widen(extensions.substr(0, extensions.size() - 1));
+    const bool below = KeyExistsWide(wideExtensions + L"\\" + Widen(entry_) + L"\\Sub");
+    DeleteAddOnKeys(wideExtensions, Widen(entry_));
+    EXPECT_FALSE(below);
+  }
 }
 
 }  // namespace
