@@ -28,24 +28,25 @@ void AllowedProgramsPageWin::Create(const os::win::Win32Form& form, HWND panel, 
   form.CreateControl(panel, L"STATIC", "Gibt es Programme, die permanent im Hintergrund laufen dürfen?",
                      WS_VISIBLE | SS_LEFT | SS_NOPREFIX, {0, 720, 7215, std::min(975, kOptionsTop - 720)}, 0,
                      textFont);
+  // The options lie close together, so that the list below them has the rest of the page's height.
   const HWND options = os::win::CreatePanel(panel, form.TwipsToPixels(120), form.TwipsToPixels(kOptionsTop),
-                                            form.TwipsToPixels(7215), form.TwipsToPixels(1095), kWhite);
+                                            form.TwipsToPixels(7215), form.TwipsToPixels(780), kWhite);
   ShowWindow(options, SW_SHOW);
   noPrograms_ = form.CreateControl(options, L"BUTTON", "Nein, keine",
-                                   WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON,
-                                   {0, 120, 6975, 495}, kIdNoPrograms, textFont);
+                                   WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, {0, 0, 6975, 375},
+                                   kIdNoPrograms, textFont);
   programs_ = form.CreateControl(options, L"BUTTON",
                                  "Ja, diese Programme:", WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON,
-                                 {0, 600, 6975, 495}, kIdPrograms, textFont);
+                                 {0, 390, 6975, 375}, kIdPrograms, textFont);
   SendMessageW(noPrograms_, BM_SETCHECK, BST_CHECKED, 0);
 
   picture_ = form.CreateControl(panel, L"STATIC", "", WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE,
-                                {180, 2400, 495, 495});
+                                {180, 2040, 495, 495});
   processes_ = os::win::LoadPicture(AddBackslash(ProgramFolder()) + "pictures\\processes.png", kWhite);
   if (processes_)
     SendMessageW(picture_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(processes_.get()));
 
-  list_ = std::make_unique<os::win::Win32CheckList>(form, panel, os::TwipRect{720, 2280, 6615, 2055},
+  list_ = std::make_unique<os::win::Win32CheckList>(form, panel, os::TwipRect{720, 1920, 6615, 2415},
                                                     kIdProgramme, textFont);
   // The columns are there before the run fills the list.
   list_->Reset(AllowedPrograms::Columns());

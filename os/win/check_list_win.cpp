@@ -1,8 +1,12 @@
 #include "os/win/check_list_win.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
+#include <exception>
 #include <map>
 
+#include "os/column_widths.h"
 #include "os/win/text_win.h"
 
 namespace flinkolo::os::win {
@@ -48,19 +52,77 @@ int CALLBACK CompareByRank(LPARAM a, LPARAM b, LPARAM ranks) {
   return l < r ? -1 : l > r ? 1 : 0;
 }
 
+// The room the list view keeps around a text in its column: the text stands a few pixels in from
+// both edges of its cell (5 on the left under Wine, 6 on each side under Windows), and in the
+// first column behind the check box and a margin of 2.
+constexpr int kCellPadding = 12;
+constexpr int kFirstColumnMargin = 4;
+// A header's text stands 6 pixels in from both edges of its column header.
+constexpr int kHeaderPadding = 16;
+constexpr UINT_PTR kSubclassId = 1;
+
+// The rows' font: the face of the window's texts at the size of the system's dialog texts. In the
+// size of the body texts, a list's columns would not show the names, publishers and dates whole.
+constexpr double kListPoints = 8;
+
+UniqueHfont ListFontLike(HWND window, HFONT font) {
+  LOGFONTW face{};
+  if (!font || !GetObjectW(font, sizeof face, &face))
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face);
+  face.lfHeight = -static_cast<LONG>(kListPoints * DpiOf(window) / 72.0 + 0.5);
+  face.lfWidth = 0;
+  return UniqueHfont(CreateFontIndirectW(&face));
+}
+
+int TextWidth(HWND window, HFONT font, const std::wstring& text) {
+  const HDC dc = GetDC(window);
+  if (!dc) return 0;
+  const HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return size.cx;
+}
+
 }  // namespace
 
 Win32CheckList::Win32CheckList(const Win32Form& form, HWND parent, const TwipRect& place, int id, HFONT font)
     : form_(form),
       list_(form.CreateControl(parent, WC_LISTVIEWW, "",
-                               WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, place, id,
-                               font, WS_EX_CLIENTEDGE)) {}
+                               WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                               place, id, font, WS_EX_CLIENTEDGE)) {
+  if (!list_) return;
+  font_ = ListFontLike(list_, font);
+  if (font_) SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  // One tool for the whole list; its text is asked for when it is to show, for the row under the
+  // mouse.
+  tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, list_, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+  if (tip_) {
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = list_;
+    tool.uId = reinterpret_cast<UINT_PTR>(list_);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    // Several texts show one a line, each whole.
+    SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXSCREEN));
+  }
+  SetWindowSubclass(list_, &Win32CheckList::ListProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
 
 Win32CheckList::~Win32CheckList() {
   // The state images belong to the list; the list itself goes with its window.
   if (list_ && IsWindow(list_)) {
+    RemoveWindowSubclass(list_, &Win32CheckList::ListProc, kSubclassId);
     if (const HIMAGELIST images = ListView_SetImageList(list_, nullptr, LVSIL_STATE)) ImageList_Destroy(images);
   }
+  if (tip_ && IsWindow(tip_)) DestroyWindow(tip_);
+  // The font outlives the list, which may go after this object (with its window).
+  if (list_ && IsWindow(list_)) SendMessageW(list_, WM_SETFONT, 0, FALSE);
 }
 
 void Win32CheckList::Reset(const std::vector<Column>& columns) {
@@ -73,6 +135,7 @@ void Win32CheckList::Reset(const std::vector<Column>& columns) {
   while (ListView_DeleteColumn(list_, 0)) {
   }
   columns_ = columns;
+  needs_.assign(columns.size(), ColumnNeeds{});
   for (std::size_t i = 0; i < columns.size(); ++i) {
     std::wstring header = Widen(columns[i].header);
     LVCOLUMNW column{};
@@ -80,25 +143,102 @@ void Win32CheckList::Reset(const std::vector<Column>& columns) {
     column.pszText = header.data();
     column.cx = columns[i].width > 0 ? form_.TwipsToPixels(columns[i].width) : 0;
     ListView_InsertColumn(list_, static_cast<int>(i), &column);
+    needs_[i].header = HeaderNeed(header);
   }
   FitColumns();
 }
 
+int Win32CheckList::CellNeed(int column, const std::wstring& text) const {
+  int need = ListView_GetStringWidth(list_, text.c_str()) + kCellPadding;
+  if (column == 0) {
+    int boxWidth = 0, boxHeight = 0;
+    if (const HIMAGELIST boxes = ListView_GetImageList(list_, LVSIL_STATE))
+      ImageList_GetIconSize(boxes, &boxWidth, &boxHeight);
+    need += boxWidth + kFirstColumnMargin;
+  }
+  return need;
+}
+
+int Win32CheckList::HeaderNeed(const std::wstring& header) const {
+  const HWND headerControl = ListView_GetHeader(list_);
+  const auto font =
+      reinterpret_cast<HFONT>(SendMessageW(headerControl ? headerControl : list_, WM_GETFONT, 0, 0));
+  return TextWidth(list_, font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), header) +
+         kHeaderPadding;
+}
+
 void Win32CheckList::FitColumns() {
-  // The columns fit inside the list: a wider set brings a side scroll bar that covers the last
-  // row. Room is kept for a vertical scroll bar; the widest column gives what is missing.
+  // The columns share the list's inner width (without a vertical scroll bar, once there is one):
+  // wider, they would bring a side scroll bar that covers the last row. A hidden column stays
+  // hidden.
   RECT client{};
   GetClientRect(list_, &client);
-  const int inside = client.right - GetSystemMetrics(SM_CXVSCROLL);
-  const int count = static_cast<int>(columns_.size());
-  int total = 0, widest = -1;
-  for (int i = 0; i < count; ++i) {
-    const int width = ListView_GetColumnWidth(list_, i);
-    total += width;
-    if (widest < 0 || width > ListView_GetColumnWidth(list_, widest)) widest = i;
+  std::vector<int> shown;
+  std::vector<ColumnNeeds> needs;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (columns_[i].width <= 0) continue;
+    shown.push_back(static_cast<int>(i));
+    needs.push_back(needs_[i]);
   }
-  if (widest >= 0 && total > inside)
-    ListView_SetColumnWidth(list_, widest, std::max(0, ListView_GetColumnWidth(list_, widest) - (total - inside)));
+  const std::vector<int> widths = FitColumnWidths(needs, client.right);
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    if (ListView_GetColumnWidth(list_, shown[i]) != widths[i])
+      ListView_SetColumnWidth(list_, shown[i], widths[i]);
+}
+
+std::wstring Win32CheckList::CutTexts(int item) const {
+  std::wstring cut;
+  for (std::size_t column = 0; column < columns_.size(); ++column) {
+    if (columns_[column].width <= 0) continue;
+    wchar_t text[1024] = {};
+    ListView_GetItemText(list_, item, static_cast<int>(column), text, 1024);
+    if (!text[0] ||
+        CellNeed(static_cast<int>(column), text) <= ListView_GetColumnWidth(list_, static_cast<int>(column)))
+      continue;
+    if (!cut.empty()) cut += L"\n";
+    cut += text;
+  }
+  return cut;
+}
+
+void Win32CheckList::MouseMovedTo(POINT point) {
+  LVHITTESTINFO hit{};
+  hit.pt = point;
+  const int item = ListView_HitTest(list_, &hit);
+  if (item == hotItem_) return;
+  hotItem_ = item;
+  // The tip of the row left goes; the tooltip asks for the new row's text when it shows again.
+  if (tip_) SendMessageW(tip_, TTM_POP, 0, 0);
+}
+
+LRESULT CALLBACK Win32CheckList::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                          DWORD_PTR self) noexcept {
+  auto* me = reinterpret_cast<Win32CheckList*>(self);
+  try {
+    switch (message) {
+      case WM_MOUSEMOVE:
+        me->MouseMovedTo(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
+      case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header->hwndFrom != me->tip_ || header->code != TTN_GETDISPINFOW) break;
+        auto* request = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+        me->tipText_ = me->hotItem_ >= 0 ? me->CutTexts(me->hotItem_) : std::wstring();
+        request->lpszText = me->tipText_.data();
+        request->szText[0] = L'\0';
+        request->hinst = nullptr;
+        return 0;
+      }
+      case WM_NCDESTROY:
+        RemoveWindowSubclass(list, &Win32CheckList::ListProc, kSubclassId);
+        break;
+      default:
+        break;
+    }
+  } catch (const std::exception&) {
+    // Nothing may leave a window procedure.
+  }
+  return DefSubclassProc(list, message, wParam, lParam);
 }
 
 void Win32CheckList::AddRow(std::size_t row, const std::vector<std::string>& cells) {
@@ -110,10 +250,12 @@ void Win32CheckList::AddRow(std::size_t row, const std::vector<std::string>& cel
   item.lParam = static_cast<LPARAM>(row);
   const int index = ListView_InsertItem(list_, &item);
   if (index < 0) return;
-  for (std::size_t column = 1; column < cells.size(); ++column) {
-    std::wstring text = Widen(cells[column]);
-    ListView_SetItemText(list_, index, static_cast<int>(column), text.data());
+  for (std::size_t column = 0; column < cells.size(); ++column) {
+    std::wstring text = column == 0 ? first : Widen(cells[column]);
+    if (column > 0) ListView_SetItemText(list_, index, static_cast<int>(column), text.data());
+    if (column < needs_.size()) needs_[column].cells.push_back(CellNeed(static_cast<int>(column), text));
   }
+  FitColumns();
 }
 
 std::size_t Win32CheckList::RowCount() const { return static_cast<std::size_t>(ListView_GetItemCount(list_)); }

@@ -2,10 +2,13 @@
 // A list view in report style with a check box in front of each row, as a CheckList. Each row
 // carries the program's number for it as its item data; the program sorts its own data and
 // the list follows (the list view's own text sorting is not to be relied on under Wine).
+// Its columns are as wide as their texts need within the list, the last one taking the rest;
+// a row with a text that still does not fit shows that text whole as its tooltip.
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include "os/column_widths.h"
 #include "os/forms.h"
 #include "os/win/form_win.h"
 
@@ -13,7 +16,8 @@ namespace flinkolo::os::win {
 
 class Win32CheckList : public CheckList {
  public:
-  // Makes the list view on the parent (a window of the form or one of its panels).
+  // Makes the list view on the parent (a window of the form or one of its panels), with its texts
+  // in the face of `font`.
   Win32CheckList(const Win32Form& form, HWND parent, const TwipRect& place, int id, HFONT font);
   ~Win32CheckList() override;
   Win32CheckList(const Win32CheckList&) = delete;
@@ -33,14 +37,29 @@ class Win32CheckList : public CheckList {
   int HandleNotify(const NMHDR& header);
   // The text of a cell of the row, as shown.
   std::string CellText(std::size_t row, int column) const;
+  // The tooltip of the rows.
+  HWND tooltip() const { return tip_; }
 
  private:
   int ItemOf(std::size_t row) const;
+  // The width in pixels the text needs in the column, with the room the list view keeps around it.
+  int CellNeed(int column, const std::wstring& text) const;
+  int HeaderNeed(const std::wstring& header) const;
   void FitColumns();
+  // The texts of the item that do not fit their columns, one a line.
+  std::wstring CutTexts(int item) const;
+  void MouseMovedTo(POINT point);
+  static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                   DWORD_PTR self) noexcept;
 
   const Win32Form& form_;
   HWND list_ = nullptr;
+  HWND tip_ = nullptr;
+  UniqueHfont font_;
   std::vector<Column> columns_;
+  std::vector<ColumnNeeds> needs_;  // by column: the pixels its header and each of its cells need
+  int hotItem_ = -1;                // the item under the mouse
+  std::wstring tipText_;            // the text the tooltip shows, kept while it shows
 };
 
 }  // namespace flinkolo::os::win
