@@ -1,6 +1,9 @@
-// Development tool: shows every page of the optimization wizard in both modes and
-// saves a picture of the window for each, as <mode>-<page>.png in the given folder, and
-// one of the main window as main.png.
+// Development tool, run on the seeded demo machine (demo/seed.sh): runs a quick optimization
+// without its pauses, then shows every page of the optimization wizard in both modes and saves a
+// picture of the window for each, as <mode>-<page>.png in the given folder; the lists of pages
+// 130 and 132 are filled from the machine after the run, as the run fills them. Also the main window before
+// and after the run (main.png, main-after-run.png) and the restore wizard's choice and list over the undo
+// store the run wrote (restore-10.png, restore-20.png).
 #include <windows.h>
 #include <commctrl.h>
 #include <wincodec.h>
@@ -10,6 +13,7 @@
 
 #include "core/program_state.h"
 #include "core/progress.h"
+#include "engine/installed_programs.h"
 #include "os/fake/fake_platform.h"
 #include "os/win/com.h"
 #include "os/win/platform_win.h"
@@ -78,29 +82,26 @@ void FillProgressPage(frmAssistentOptimizer& wizard) {
   os::Install(ports);
 }
 
-// What a run might leave on the list of the allowed background programs.
-void FillProgramList(frmAssistentOptimizer& wizard) {
-  AllowedProgramsPageWin& page = wizard.allowedProgramsPage();
-  os::win::Win32CheckList& list = page.list();
-  list.Reset(AllowedPrograms::Columns());
-  list.AddRow(0, {"Blauwal Update-Dienst", "Blauwal Software GmbH", ""});
-  list.AddRow(1, {"Sonnenschein Medienhelfer", "Sonnenschein Media", ""});
-  list.AddRow(2, {"Flotte Druckerüberwachung", "Flotte Drucker AG", ""});
-  list.AddRow(3, {"Blauwal Update-Dienst", "Blauwal Software GmbH", "Blauwal"});
-  list.AddRow(4, {"Flotte", "", "Flotte.lnk"});
-  list.SetChecked(1, true);
-  page.SelectProgramsOption();
-  page.SetListBackground(true);
-}
-
-// The installed programs of a PC as page 132 might list them.
-void FillUninstallList(frmAssistentOptimizer& wizard) {
-  os::win::Win32CheckList& list = wizard.uninstallPage().list();
-  list.Reset(ProgramUninstall::Columns());
-  list.AddRow(0, {"Blauwal Toolbar 3.2", "Blauwal Software GmbH"});
-  list.AddRow(1, {"Sonnenschein Player", "Sonnenschein Media"});
-  list.AddRow(2, {"Flotte Druckertreiber", "Flotte Drucker AG"});
-  list.SetChecked(0, true);
+// A quick optimization of the machine as the main window's button starts it, the processes kept,
+// and the wizard closed after it: it writes the undo store that the lists of page 130 and of the
+// restore wizard show. Its pauses are left out, and a message it shows is printed instead of
+// waiting for an answer.
+void RunQuickOptimization(frmMain& main) {
+  os::Platform ports = os::Current();
+  os::fake::FakeClock noPause;
+  noPause.startSeconds = ports.clock->LocalSeconds();
+  os::fake::FakeUserInterface messages(noPause);
+  os::Platform quick = ports;
+  quick.clock = &noPause;
+  quick.ui = &messages;
+  os::Install(quick);
+  main.buttons().cmdFlinkolo_Click();
+  OptimizerWizard& wizard = main.wizard().logic();
+  wizard.cmdNext_Click();  // page 20
+  wizard.cmdNext_Click();  // the run
+  main.wizard().Close();
+  os::Install(ports);
+  for (const auto& shown : messages.shown) std::fprintf(stderr, "the run said: %s\n", shown.text.c_str());
 }
 
 }  // namespace
@@ -115,12 +116,33 @@ int main(int argc, char** argv) {
   InitCommonControlsEx(&controls);
   os::win::ComApartment apartment;
   os::win::WindowsPlatform platform;
+  int saved = 0, wanted = 0;
+  const auto save = [&](HWND window, const std::string& name) {
+    ++wanted;
+    Pump(platform.clock, 10);
+    if (SaveWindowPicture(window, os::win::Widen(folder + "\\" + name)))
+      ++saved;
+    else
+      std::fprintf(stderr, "could not save %s\n", name.c_str());
+  };
+
+  frmMain main;
+  gfrmMain = &main;
+  main.Show(nullptr);
+  save(main.hwnd(), "main.png");
+  RunQuickOptimization(main);
+  save(main.hwnd(), "main-after-run.png");
+
+  // The wizard as it opens, on every page in both modes, its lists of pages 130 and 132 filled from
+  // the machine as the run fills them.
   DefaultWizardWork work;
-  int saved = 0;
   for (const bool manual : {false, true}) {
     frmAssistentOptimizer wizard(work);
     if (manual) wizard.logic().subStartInManualMode();
     else wizard.Load();
+    LoadInstalledPrograms();
+    wizard.uninstallPage().logic().subLoadUninstallList();
+    wizard.allowedProgramsPage().logic().subAutoStartProgrammListeAufbereiten();
     wizard.MoveTo(600, 600);
     wizard.Show(nullptr);
     for (int page : kWizardPages) {
@@ -128,24 +150,21 @@ int main(int argc, char** argv) {
       wizard.logic().SubShowStep();
       wizard.logic().subArrangeStep();
       if (page == kPageProgress) FillProgressPage(wizard);
-      if (page == kPageAllowedPrograms) FillProgramList(wizard);
-      if (page == kPageUninstall) FillUninstallList(wizard);
-      Pump(platform.clock, 10);
-      const std::string name = std::string(manual ? "manual" : "quick") + "-" + std::to_string(page) + ".png";
-      if (SaveWindowPicture(wizard.hwnd(), os::win::Widen(folder + "\\" + name))) ++saved;
-      else std::fprintf(stderr, "could not save %s\n", name.c_str());
+      save(wizard.hwnd(), std::string(manual ? "manual" : "quick") + "-" + std::to_string(page) + ".png");
     }
     wizard.Hide();
   }
-  {
-    frmMain main;
-    main.Show(nullptr);
-    Pump(platform.clock, 10);
-    if (SaveWindowPicture(main.hwnd(), os::win::Widen(folder + "\\main.png"))) ++saved;
-    else std::fprintf(stderr, "could not save main.png\n");
-    main.Hide();
+
+  // The restore wizard over the undo store the run wrote: its choice and its list.
+  main.buttons().cmdRestoreSettings_Click();
+  frmRestore& restore = main.restore();
+  for (int page : {kRestorePageChoice, kRestorePageList}) {
+    restore.logic().miAktStep = page;
+    restore.logic().SubShowStep();
+    restore.logic().subArrangeStep();
+    save(restore.hwnd(), "restore-" + std::to_string(page) + ".png");
   }
   std::printf("%d pictures saved\n", saved);
   std::fflush(stdout);
-  ExitProcess(saved == 2 * static_cast<int>(kWizardPages.size()) + 1 ? 0 : 1);
+  ExitProcess(saved == wanted ? 0 : 1);
 }
