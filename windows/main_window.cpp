@@ -1,16 +1,24 @@
 #include "windows/main_window.h"
 
+#include "core/dates.h"
 #include "core/program.h"
 #include "core/program_state.h"
+#include "core/settings.h"
 #include "core/texts.h"
 #include "os/forms.h"
+#include "os/platform.h"
 #include "os/user_interface.h"
+#include "windows/gauge.h"
 
 namespace flinkolo {
 
 MainWindowButtons::MainWindowButtons(OptimizerWizard& wizard, os::Form& wizardWindow, RestoreWizard& restore,
-                                     os::Form& restoreWindow)
-    : wizard_(wizard), wizardWindow_(wizardWindow), restore_(restore), restoreWindow_(restoreWindow) {}
+                                     os::Form& restoreWindow, MainWindowView* view)
+    : wizard_(wizard),
+      wizardWindow_(wizardWindow),
+      restore_(restore),
+      restoreWindow_(restoreWindow),
+      view_(view) {}
 
 // While a job runs the buttons do nothing: the optimization run holds the change log open for
 // appending in its one slot, which reading it would close, and starting the step selection again
@@ -53,5 +61,29 @@ bool MainWindowButtons::KeyDown(int keyCode, int shift) {
   }
   return false;
 }
+
+void MainWindowButtons::ShowLastOptimized() {
+  if (!view_) return;
+  view_->SetLastOptimized(LastOptimizedText(settings::ReadText(settings::kLastOptimize, ""),
+                                            DateOfLocalSeconds(os::Current().clock->LocalSeconds())));
+}
+
+void MainWindowButtons::ChildWindowClosed() { ShowLastOptimized(); }
+
+bool MainWindowButtons::QueryClose(const std::function<bool()>& closeChildWindows) {
+  // Whether the user agrees to cancel a job shows in the cancel flag, which the question of the
+  // job's window sets; a flag that was set before (the job cancelled already) is not an answer.
+  // The job waits meanwhile: the close request runs inside one of its window-event pauses.
+  const bool cancelledBefore = gblnCancel;
+  gblnCancel = false;
+  const bool closed = closeChildWindows();
+  const bool agreed = gblnCancel;
+  gblnCancel = cancelledBefore || agreed;
+  if (closed) return true;
+  if (agreed) endAfterJob_ = true;
+  return false;
+}
+
+bool MainWindowButtons::EndsNow() const { return endAfterJob_ && !gblnWorkInProgress; }
 
 }  // namespace flinkolo

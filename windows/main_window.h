@@ -1,6 +1,10 @@
 #pragma once
 // The main window's three big buttons, apart from the window: the quick and the manual
-// optimization open the optimization wizard, the undo opens the restore wizard.
+// optimization open the optimization wizard, the undo opens the restore wizard. Also the date of
+// the last optimization it shows, and its closing while a job works.
+#include <functional>
+#include <string>
+
 #include "restore/restore_wizard.h"
 #include "wizard/optimizer_wizard.h"
 
@@ -13,17 +17,42 @@ class Form;
 inline constexpr int kKeyF5 = 116;
 inline constexpr int kShiftMaskCtrl = 2;  // the key's shift state: 1 Shift, 2 Ctrl, 4 Alt
 
+// What the main window shows of this logic.
+class MainWindowView {
+ public:
+  virtual ~MainWindowView() = default;
+  // lblLastOptimized.
+  virtual void SetLastOptimized(const std::string& caption) = 0;
+};
+
 class MainWindowButtons {
  public:
-  // The optimization wizard's logic and its window, and the restore wizard's.
+  // The optimization wizard's logic and its window, and the restore wizard's; the main window, once
+  // it shows something of this logic.
   MainWindowButtons(OptimizerWizard& wizard, os::Form& wizardWindow, RestoreWizard& restore,
-                    os::Form& restoreWindow);
+                    os::Form& restoreWindow, MainWindowView* view = nullptr);
 
   void cmdFlinkolo_Click();
   void cmdStepByStep_Click();
   void cmdRestoreSettings_Click();
   // The window's key preview; true when the key was handled here.
   bool KeyDown(int keyCode, int shift);
+
+  // lblLastOptimized from the stored date of the last optimization and today.
+  void ShowLastOptimized();
+  // A child window has closed: a run in it may have optimized the machine, so the date is shown
+  // afresh.
+  void ChildWindowClosed();
+  // The main window's close request. `closeChildWindows` asks each child window to close and tells
+  // whether all of them did; one whose job works stays, after asking whether to cancel the job.
+  // When the user agreed, the program is to end once the job has stopped (EndsNow). True when the
+  // main window may close now.
+  bool QueryClose(const std::function<bool()>& closeChildWindows);
+  // Whether the main window is to close now: its close request waits for a cancelled job, and no
+  // job works any more.
+  bool EndsNow() const;
+  // Whether a close request waits for a cancelled job.
+  bool EndsAfterJob() const { return endAfterJob_; }
 
  private:
   bool WizardWorks() const;
@@ -32,6 +61,8 @@ class MainWindowButtons {
   os::Form& wizardWindow_;
   RestoreWizard& restore_;
   os::Form& restoreWindow_;
+  MainWindowView* view_;
+  bool endAfterJob_ = false;
 };
 
 }  // namespace flinkolo

@@ -18,6 +18,9 @@ namespace {
 
 enum ControlId { kIdFlinkolo = 2001, kIdStepByStep, kIdRestore, kIdOptions, kIdHelp };
 constexpr UINT_PTR kGaugeTimer = 1;
+// While a close waits for a cancelled job to stop: how often to look.
+constexpr UINT_PTR kEndTimer = 2;
+constexpr UINT kEndTimerMs = 100;
 constexpr int kGraphTop = 2760, kGraphBottom = 4515, kGraphLeft = 5400, kGraphRight = 8040;
 constexpr int kBarWidth = 675;
 constexpr COLORREF kBackground = RGB(0xF8, 0xFA, 0xFC);
@@ -88,10 +91,11 @@ void frmMain::OnLoad() {
 
   SetTimer(window, kGaugeTimer, 5000, nullptr);
   timProcessCount_Timer();
-  SetWindowTextW(lblLastOptimized_,
-                 os::win::Widen(LastOptimizedText(settings::ReadText(settings::kLastOptimize, ""),
-                                                  DateOfLocalSeconds(os::Current().clock->LocalSeconds())))
-                     .c_str());
+  buttons_.ShowLastOptimized();
+}
+
+void frmMain::SetLastOptimized(const std::string& caption) {
+  if (lblLastOptimized_) SetWindowTextW(lblLastOptimized_, os::win::Widen(caption).c_str());
 }
 
 void frmMain::PlaceBar(HWND bar, HWND label, int left, int& shownHeight, int height, std::int32_t number) {
@@ -126,6 +130,13 @@ bool frmMain::OnQueryClose() {
   return true;
 }
 
+bool frmMain::QueryCloseWithOwnedForms() {
+  if (buttons_.QueryClose([this] { return CloseOwnedForms(); })) return OnQueryClose();
+  // A cancelled job goes on to its next check; the window closes once it has stopped.
+  if (buttons_.EndsAfterJob()) SetTimer(hwnd(), kEndTimer, kEndTimerMs, nullptr);
+  return false;
+}
+
 bool frmMain::PreviewKey(int keyCode) {
   const int shift = (GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? kShiftMaskCtrl : 0) |
                     (GetKeyState(VK_MENU) < 0 ? 4 : 0);
@@ -153,6 +164,10 @@ LRESULT frmMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       break;
     case WM_TIMER:
       if (wParam == kGaugeTimer) timProcessCount_Timer();
+      if (wParam == kEndTimer && buttons_.EndsNow()) {
+        KillTimer(window, kEndTimer);
+        Close();
+      }
       return 0;
     case WM_QUERYENDSESSION:
       // Windows ending the session must not cut an uninstall short.
@@ -180,6 +195,7 @@ LRESULT frmMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_DESTROY:
       KillTimer(window, kGaugeTimer);
+      KillTimer(window, kEndTimer);
       DeleteObject(background_);
       DeleteObject(barBrush_);
       background_ = barBrush_ = nullptr;

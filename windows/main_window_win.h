@@ -11,7 +11,7 @@
 
 namespace flinkolo {
 
-class frmMain : public os::win::Win32Form {
+class frmMain : public os::win::Win32Form, public MainWindowView {
  public:
   frmMain();
   frmAssistentOptimizer& wizard() { return wizard_; }
@@ -23,10 +23,16 @@ class frmMain : public os::win::Win32Form {
   // The controls of the gauge, for tests: bar n (1 or 2) and its number.
   HWND imgBalken(int n) const { return n == 1 ? imgBalken1_ : imgBalken2_; }
   HWND lblBalken(int n) const { return n == 1 ? lblBalken1_ : lblBalken2_; }
+  HWND lblLastOptimized() const { return lblLastOptimized_; }
+
+  // MainWindowView
+  void SetLastOptimized(const std::string& caption) override;
 
  protected:
   void OnLoad() override;
   bool OnQueryClose() override;
+  bool QueryCloseWithOwnedForms() override;
+  void OnOwnedFormClosed() override { buttons_.ChildWindowClosed(); }
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   DWORD FrameStyle() const override { return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN; }
   bool PreviewKey(int keyCode) override;
@@ -40,7 +46,7 @@ class frmMain : public os::win::Win32Form {
   OptimizationWork work_{stages_};
   frmAssistentOptimizer wizard_{work_};
   frmRestore restore_;
-  MainWindowButtons buttons_{wizard_.logic(), wizard_, restore_.logic(), restore_};
+  MainWindowButtons buttons_{wizard_.logic(), wizard_, restore_.logic(), restore_, this};
   std::int32_t mlMaxProcesses = 0;
   HWND lblLastOptimized_ = nullptr;
   HWND sftHappyness_ = nullptr;

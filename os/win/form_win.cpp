@@ -217,10 +217,12 @@ void Win32Form::SetCaption(const std::string& caption) {
 
 void Win32Form::Unload() {
   OnUnload();
+  Win32Form* owner = FromHwnd(GetWindow(window_.get(), GW_OWNER));
   NoteFormUnloaded(this);
   SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
   window_.reset();
   fittedFonts_.clear();
+  if (owner && owner != this) owner->OnOwnedFormClosed();
 }
 
 bool Win32Form::CloseOwnedForms() {
@@ -326,7 +328,7 @@ LRESULT CALLBACK Win32Form::WindowProc(HWND window, UINT message, WPARAM wParam,
   if (!form) return DefWindowProcW(window, message, wParam, lParam);
   try {
     if (message == WM_CLOSE) {
-      if (form->CloseOwnedForms() && form->OnQueryClose()) form->Unload();
+      if (form->QueryCloseWithOwnedForms()) form->Unload();
       return 0;
     }
     return form->OnMessage(window, message, wParam, lParam);

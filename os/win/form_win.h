@@ -62,11 +62,16 @@ class Win32Form : public Form {
   virtual LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // Window styles of the frame; a fixed dialog frame by default.
   virtual DWORD FrameStyle() const { return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN; }
+  // The whole close request: the forms this window owns are asked first, then its own handler;
+  // true when the window goes.
+  virtual bool QueryCloseWithOwnedForms() { return CloseOwnedForms() && OnQueryClose(); }
+  // Asks every loaded form that this window owns to close; false when one of them stays.
+  bool CloseOwnedForms();
+  // A form that this window owns has closed.
+  virtual void OnOwnedFormClosed() {}
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-  // Asks every loaded form that this window owns to close; false when one of them stays.
-  bool CloseOwnedForms();
   void Unload();
 
   std::wstring className_;

@@ -46,6 +46,13 @@ class PressingStages : public RunStages {
   std::function<void()> press;
 };
 
+// The main window's label of the last optimization.
+class FakeMainView : public MainWindowView {
+ public:
+  void SetLastOptimized(const std::string& caption) override { lastOptimized = caption; }
+  std::string lastOptimized;
+};
+
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,7 +96,8 @@ class MainWindowTest : public ::testing::Test {
   FakeRestoreView restoreView_;
   os::fake::FakeForm restoreForm_{"frmRestore"};
   RestoreWizard restore_{restoreView_, restoreForm_};
-  MainWindowButtons main_{wizard_, form_, restore_, restoreForm_};
+  FakeMainView mainView_;
+  MainWindowButtons main_{wizard_, form_, restore_, restoreForm_, &mainView_};
 };
 
 const std::string kServiceLines =
@@ -443,6 +451,104 @@ TEST_F(OneJobAtATime, TheRestoreRunWaitsForTheUninstallBatch) {
   restore_.cmdNext_Click();  // once the batch is over
   EXPECT_EQ(restore_.miAktStep, kRestorePageFinished);
   EXPECT_EQ(StartOf("TrkWks"), 2);
+}
+
+// The date of the last optimization is read at load and again whenever a child window closes:
+// after a run, when the wizard closes.
+TEST_F(MainWindowTest, TheDateOfTheRunShowsWhenTheWizardCloses) {
+  main_.ShowLastOptimized();
+  EXPECT_EQ(mainView_.lastOptimized, "Zuletzt optimiert: Noch nie");
+  main_.cmdFlinkolo_Click();
+  wizard_.cmdNext_Click();                                            // page 20
+  wizard_.cmdNext_Click();                                            // the run
+  EXPECT_EQ(mainView_.lastOptimized, "Zuletzt optimiert: Noch nie");  // the wizard is open
+  form_.Close();
+  ASSERT_FALSE(form_.loaded);
+  main_.ChildWindowClosed();
+  EXPECT_EQ(mainView_.lastOptimized, "Zuletzt optimiert: heute");
+}
+
+struct CloseCase {
+  const char* name;
+  bool restoreRun;       // else the optimization run
+  bool cancelledBefore;  // the job's own close box was answered Yes already
+  int answer;            // to the question of the main window's close
+  bool ends;             // the main window closes once the job has stopped
+  std::vector<std::string> stages;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
+
+class ClosedDuringAJob : public MainWindowTest, public ::testing::WithParamInterface<CloseCase> {};
+
+// Closing the main window while a job works asks the job's window whether to cancel; the main
+// window stays while the job works. On Yes the job stops at its next check and the program ends
+// once it has stopped; on No the job goes on and the program stays.
+TEST_P(ClosedDuringAJob, EndsTheProgramOnceTheJobHasStoppedWhenTheUserAgreed) {
+  const CloseCase& c = GetParam();
+  std::vector<bool> closes;
+  std::vector<bool> endsDuringTheJob;
+  const auto closeMain = [&] {
+    if (c.cancelledBefore) {
+      platform_.ui.answers = {os::kIdYes};
+      (c.restoreRun ? restoreForm_ : form_).Close();
+    }
+    platform_.ui.answers = {c.answer};
+    closes.push_back(main_.QueryClose([&] {
+      form_.Close();
+      restoreForm_.Close();
+      return !form_.loaded && !restoreForm_.loaded;
+    }));
+    endsDuringTheJob.push_back(main_.EndsNow());
+  };
+  if (c.restoreRun) {
+    WriteRegNumber(Hive::LocalMachine, std::string(kServicesKey) + "TrkWks", "Start", 4);
+    platform_.files.AddFile(ChangeLogPath(), os::kAttrNormal, kServiceLines);
+    main_.cmdRestoreSettings_Click();
+    restoreView_.everything = true;
+    platform_.clock.onDoEvents = [&] {
+      if (restore_.mblnWorkInProgress && closes.empty()) closeMain();
+    };
+    restore_.cmdNext_Click();
+    platform_.clock.onDoEvents = nullptr;
+  } else {
+    main_.cmdFlinkolo_Click();
+    wizard_.cmdNext_Click();  // page 20
+    stages_.pressAt = "addons";
+    stages_.press = closeMain;
+    wizard_.cmdNext_Click();  // the run
+  }
+
+  ASSERT_EQ(closes, std::vector<bool>{false});
+  EXPECT_EQ(endsDuringTheJob, std::vector<bool>{false});
+  EXPECT_EQ(Messages().back(), "Wollen Sie wirklich abbrechen?");
+  EXPECT_EQ(main_.EndsNow(), c.ends);
+  EXPECT_EQ(stages_.calls, c.stages);
+  // A job that was cancelled closed its window as it stopped.
+  const bool cancelled = c.cancelledBefore || c.answer == os::kIdYes;
+  EXPECT_EQ((c.restoreRun ? restoreForm_ : form_).loaded, !cancelled);
+  EXPECT_EQ(gblnCancel, cancelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, ClosedDuringAJob,
+    ::testing::Values(CloseCase{"YesInTheRun", false, false, os::kIdYes, true, {"addons"}},
+                      CloseCase{"NoInTheRun", false, false, os::kIdNo, false, kAllStages},
+                      CloseCase{"NoInARunCancelledAlready", false, true, os::kIdNo, false, {"addons"}},
+                      CloseCase{"YesInARunCancelledAlready", false, true, os::kIdYes, true, {"addons"}},
+                      CloseCase{"YesInTheRestoreRun", true, false, os::kIdYes, true, {}},
+                      CloseCase{"NoInTheRestoreRun", true, false, os::kIdNo, false, {}}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+// Without a job every child window closes, and so does the main window, at once.
+TEST_F(MainWindowTest, WithoutAJobTheMainWindowClosesAtOnce) {
+  main_.cmdFlinkolo_Click();
+  EXPECT_TRUE(main_.QueryClose([&] {
+    form_.Close();
+    return !form_.loaded;
+  }));
+  EXPECT_FALSE(main_.EndsAfterJob());
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(MainWindowTest, OnlyCtrlF5PressesTheUndo) {

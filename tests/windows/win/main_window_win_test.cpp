@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "core/dates.h"
 #include "core/loaded_forms.h"
 #include "core/program_state.h"
 #include "core/settings.h"
@@ -38,6 +41,17 @@ class WindowsMainWindow : public ::testing::Test {
     RECT r{};
     GetWindowRect(control, &r);
     return r.bottom - r.top;
+  }
+  // Lets the window events run until `done`, for at most `rounds` times 10 ms.
+  static void PumpUntil(const std::function<bool()>& done, int rounds = 1000) {
+    for (int round = 0; round < rounds && !done(); ++round) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      Sleep(10);
+    }
   }
   bool StartTaskRegisteredWith(const std::string& arguments) {
     const auto task = platform_.tasks.tasks.find("\\PC Flinkolo");
@@ -102,6 +116,61 @@ TEST_F(WindowsMainWindow, AWorkingWizardKeepsItOpen) {
   EXPECT_TRUE(wizard.IsVisible());
   EXPECT_FALSE(gblnCancel);
   EXPECT_EQ(platform_.clock.nowMs, 0u);  // nothing faded out
+}
+
+// Closed with its close box during a job and the question answered Yes, the main window stays
+// while the job works and closes, with the wizard, once the job has stopped.
+TEST_F(WindowsMainWindow, ClosedDuringAJobItClosesOnceTheJobHasStopped) {
+  main_.Show(nullptr);
+  main_.buttons().cmdFlinkolo_Click();
+  frmAssistentOptimizer& wizard = main_.wizard();
+  JobScope job;
+  ASSERT_TRUE(job);
+  wizard.logic().mblnWorkInProgress = true;
+  platform_.ui.answers = {os::kIdYes};
+
+  SendMessageW(main_.hwnd(), WM_CLOSE, 0, 0);
+  ASSERT_EQ(platform_.ui.shown.size(), 1u);
+  EXPECT_EQ(platform_.ui.shown[0].text, "Wollen Sie wirklich abbrechen?");
+  EXPECT_TRUE(gblnCancel);
+  PumpUntil([] { return false; }, 50);  // the events of a while, as the job lets them run
+  EXPECT_TRUE(main_.IsVisible());
+  EXPECT_TRUE(wizard.IsVisible());
+
+  wizard.logic().mblnWorkInProgress = false;  // the job stops
+  job.Release();
+  PumpUntil([&] { return !main_.IsLoaded(); });
+  EXPECT_FALSE(main_.IsLoaded());
+  EXPECT_FALSE(wizard.IsLoaded());
+  EXPECT_EQ(platform_.ui.shown.size(), 1u);
+}
+
+// Answered No, the main window stays also after the job.
+TEST_F(WindowsMainWindow, ClosedDuringAJobAndAnsweredNoItStays) {
+  main_.Show(nullptr);
+  main_.buttons().cmdFlinkolo_Click();
+  {
+    JobScope job;
+    main_.wizard().logic().mblnWorkInProgress = true;
+    platform_.ui.answers = {os::kIdNo};
+    SendMessageW(main_.hwnd(), WM_CLOSE, 0, 0);
+    main_.wizard().logic().mblnWorkInProgress = false;
+  }
+  PumpUntil([] { return false; }, 50);
+  EXPECT_TRUE(main_.IsVisible());
+  EXPECT_TRUE(main_.wizard().IsVisible());
+}
+
+// After a run the main window shows its date as soon as the wizard closes.
+TEST_F(WindowsMainWindow, TheDateOfTheLastOptimizationShowsWhenTheWizardCloses) {
+  main_.Show(nullptr);
+  EXPECT_EQ(os::win::WindowText(main_.lblLastOptimized()), "Zuletzt optimiert: Noch nie");
+  main_.buttons().cmdFlinkolo_Click();
+  settings::WriteText(settings::kLastOptimize, TodayIso());  // as the run writes it
+  EXPECT_EQ(os::win::WindowText(main_.lblLastOptimized()), "Zuletzt optimiert: Noch nie");
+  SendMessageW(main_.wizard().hwnd(), WM_CLOSE, 0, 0);
+  ASSERT_FALSE(main_.wizard().IsLoaded());
+  EXPECT_EQ(os::win::WindowText(main_.lblLastOptimized()), "Zuletzt optimiert: heute");
 }
 
 TEST_F(WindowsMainWindow, AnAcceptedEndOfTheSessionEndsTheProgram) {
