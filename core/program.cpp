@@ -1,5 +1,9 @@
 #include "core/program.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "core/file_system.h"
 #include "core/loaded_forms.h"
 #include "core/program_state.h"
@@ -16,6 +20,8 @@ namespace flinkolo {
 namespace {
 
 constexpr float kVista = 6.0f;
+// How far a child window opens from another on its spot: about the height of a caption.
+constexpr std::int32_t kCascadeTwips = 360;
 constexpr const char* kRunOnceKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 void WaitWhileVisible(os::Form& form, std::uint32_t sleepMs) {
@@ -112,7 +118,23 @@ void ShowChildForm(os::Form& form) {
   if (gfrmMain != nullptr) {
     const os::TwipRect main = gfrmMain->Bounds();
     const os::TwipRect child = form.Bounds();
-    form.MoveTo(main.left + (main.width - child.width) / 2, main.top + main.height - child.height);
+    os::TwipRect place{main.left + (main.width - child.width) / 2, main.top + main.height - child.height,
+                       child.width, child.height};
+    // On the spot of another child window that is open, the window opens down and to the right of
+    // it, so that the other's caption stays in sight.
+    const std::vector<os::Form*> loaded = LoadedForms();
+    for (std::size_t moves = 0; moves < loaded.size(); ++moves) {
+      const bool taken = std::any_of(loaded.begin(), loaded.end(), [&](const os::Form* other) {
+        if (other == &form || other == gfrmMain || !other->IsVisible()) return false;
+        const os::TwipRect at = other->Bounds();
+        return std::abs(at.left - place.left) < kCascadeTwips / 2 &&
+               std::abs(at.top - place.top) < kCascadeTwips / 2;
+      });
+      if (!taken) break;
+      place.left += kCascadeTwips;
+      place.top += kCascadeTwips;
+    }
+    form.MoveTo(place.left, place.top);
   }
   form.SetAlpha(248);
   gfrmCurrentChild = &form;

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "core/loaded_forms.h"
 #include "core/texts.h"
@@ -149,7 +151,8 @@ void Win32Form::Show(Form* owner) {
   auto* ownerWindow = dynamic_cast<Win32Form*>(owner);
   SetWindowLongPtrW(window_.get(), GWLP_HWNDPARENT,
                     reinterpret_cast<LONG_PTR>(ownerWindow ? ownerWindow->hwnd() : nullptr));
-  ShowWindow(window_.get(), SW_SHOW);
+  // In front also when it is open already, as the user asked for it.
+  SetWindowPos(window_.get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   SetForegroundWindow(window_.get());
 }
 
@@ -319,6 +322,30 @@ LRESULT Win32Form::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+namespace {
+
+// After an activation: the windows that the activated window owns come back in front of it.
+constexpr UINT kOwnedToFront = WM_APP + 0x3F0;
+
+// The visible windows that `owner` owns come in front of it, in their order. Windows keeps owned
+// windows in front of their owner; Wine brings a window the user activates to the front alone,
+// and a wizard or a message box would go behind the main window, with no task-bar entry to find
+// it by.
+void OwnedWindowsToFront(HWND owner) {
+  std::pair<HWND, std::vector<HWND>> search{owner, {}};  // front to back
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto& [ownerWindow, owned] = *reinterpret_cast<std::pair<HWND, std::vector<HWND>>*>(param);
+        if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) == ownerWindow) owned.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  for (auto window = search.second.rbegin(); window != search.second.rend(); ++window)
+    SetWindowPos(*window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
 LRESULT CALLBACK Win32Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
@@ -331,6 +358,15 @@ LRESULT CALLBACK Win32Form::WindowProc(HWND window, UINT message, WPARAM wParam,
       if (form->QueryCloseWithOwnedForms()) form->Unload();
       return 0;
     }
+    // Wine puts an activated window in front after its activation message: the owned windows
+    // follow once that is done.
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) PostMessageW(window, kOwnedToFront, 0, 0);
+    if (message == kOwnedToFront) {
+      OwnedWindowsToFront(window);
+      return 0;
+    }
+    if (message == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER))
+      OwnedWindowsToFront(window);
     return form->OnMessage(window, message, wParam, lParam);
   } catch (const std::exception&) {
     // Nothing may leave a window procedure; the message counts as handled.

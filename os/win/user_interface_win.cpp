@@ -5,10 +5,30 @@
 #include "os/win/text_win.h"
 
 namespace flinkolo::os::win {
+namespace {
+
+// The window a message box belongs to: the program's active window, or, while none of its windows
+// is active (the user works in another program), its front-most window with a caption. Owned, the
+// box stays in front of that window and of the windows behind it, the main window among them.
+HWND MessageOwner() {
+  if (const HWND active = GetActiveWindow()) return active;
+  HWND front = nullptr;
+  EnumWindows(
+      [](HWND window, LPARAM found) -> BOOL {
+        if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId() || !IsWindowVisible(window) ||
+            !IsWindowEnabled(window) || (GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) != WS_CAPTION)
+          return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&front));
+  return front;
+}
+
+}  // namespace
 
 int WinUserInterface::ShowMessageBox(const std::string& text, const std::string& caption, std::uint32_t style) {
-  // Owned by the active window of the program, so the box stays in front of it.
-  return MessageBoxW(GetActiveWindow(), Widen(text).c_str(), Widen(caption).c_str(), style);
+  return MessageBoxW(MessageOwner(), Widen(text).c_str(), Widen(caption).c_str(), style);
 }
 
 void WinUserInterface::ReleaseWindowUpdateLock() { LockWindowUpdate(nullptr); }

@@ -299,6 +299,35 @@ TEST_F(EndProgramTest, ChildWindowsSitOnTheMainWindowsBottomEdge) {
   EXPECT_EQ(gfrmCurrentChild, &child);
 }
 
+// A child window opens down and to the right of another that is open on its spot; shown again, an
+// open child window comes to its spot if that is free.
+TEST_F(EndProgramTest, ASecondChildWindowOpensOffsetFromTheFirst) {
+  FakeForm main("main", {1000, 2000, 9000, 6000});
+  FakeForm wizard("wizard", {0, 0, 8400, 4900});
+  FakeForm restore("restore", {0, 0, 8400, 4900});
+  FakeForm about("about", {0, 0, 8400, 4900});
+  gfrmMain = &main;
+  const std::int32_t left = 1000 + (9000 - 8400) / 2, top = 2000 + 6000 - 4900;
+  ShowChildForm(wizard);
+  ShowChildForm(restore);
+  ShowChildForm(about);
+  EXPECT_EQ(wizard.bounds.left, left);
+  EXPECT_EQ(wizard.bounds.top, top);
+  EXPECT_EQ(restore.bounds.left, left + 360);
+  EXPECT_EQ(restore.bounds.top, top + 360);
+  EXPECT_EQ(about.bounds.left, left + 720);
+  EXPECT_EQ(about.bounds.top, top + 720);
+
+  ShowChildForm(restore);  // shown again, it stays clear of the others
+  EXPECT_EQ(restore.bounds.left, left + 360);
+  wizard.Close();
+  about.Hide();
+  ShowChildForm(restore);  // the spot is free again
+  EXPECT_EQ(restore.bounds.left, left);
+  EXPECT_EQ(restore.bounds.top, top);
+  EXPECT_EQ(restore.showCalls, 3);
+}
+
 TEST_F(EndProgramTest, FadeOutStepsDownIn40MsStepsUnlessCancelled) {
   FakeForm form("f");
   gfrmCurrentChild = &form;

@@ -4,19 +4,102 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/loaded_forms.h"
 #include "core/program_state.h"
 #include "core/settings.h"
+#include "engine/change_log.h"
 #include "os/fake/fake_platform.h"
+#include "os/win/platform_win.h"
 #include "os/win/text_win.h"
 #include "tests/os/win/texts_fit.h"
 #include "windows/main_window_win.h"
 
 namespace flinkolo {
 namespace {
+
+// The visible top-level windows of this program, from the front to the back.
+std::vector<HWND> FrontToBack() {
+  std::vector<HWND> windows;
+  EnumWindows(
+      [](HWND window, LPARAM list) -> BOOL {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId() && IsWindowVisible(window))
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+bool InFrontOf(HWND window, HWND other) {
+  const std::vector<HWND> windows = FrontToBack();
+  const auto at = std::find(windows.begin(), windows.end(), window);
+  return at != windows.end() && std::find(at, windows.end(), other) != windows.end();
+}
+
+// Where a message box was while it was shown: its owner, and whether it stood in front of the
+// main window. It is answered with OK once it has shown.
+struct BoxSeen {
+  int boxes = 0;
+  HWND owner = nullptr;
+  bool inFrontOfMain = false;
+};
+BoxSeen* gBoxSeen = nullptr;
+HWND gBox = nullptr;
+HWND gMain = nullptr;
+
+LRESULT CALLBACK WatchBoxes(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && gBoxSeen) {
+    const auto box = reinterpret_cast<HWND>(wParam);
+    wchar_t cls[16] = {};
+    GetClassNameW(box, cls, 16);
+    if (lstrcmpW(cls, L"#32770") == 0 && box != gBox) {
+      ++gBoxSeen->boxes;
+      gBoxSeen->owner = GetWindow(box, GW_OWNER);
+      gBox = box;
+      SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        if (gBoxSeen) gBoxSeen->inFrontOfMain = InFrontOf(gBox, gMain);
+        PostMessageW(gBox, WM_COMMAND, IDOK, 0);
+      });
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Shows a message box through the program's real message box and tells where it was.
+BoxSeen ShowRealMessageBox(HWND main) {
+  BoxSeen seen;
+  gBoxSeen = &seen;
+  gBox = nullptr;
+  gMain = main;
+  const HHOOK hook = SetWindowsHookExW(WH_CBT, WatchBoxes, nullptr, GetCurrentThreadId());
+  os::win::WinUserInterface real;
+  real.ShowMessageBox("Hallo", "PC Flinkolo", os::kMbOk | os::kMbIconInformation);
+  UnhookWindowsHookEx(hook);
+  gBoxSeen = nullptr;
+  return seen;
+}
+
+// The window activated as a click on it activates it (a click sent as input is now and then lost
+// under Xvfb), and the events that follow.
+void Activate(HWND window) {
+  SetForegroundWindow(window);
+  for (int round = 0; round < 30; ++round) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(10);
+  }
+}
 
 class WindowsMainWindow : public ::testing::Test {
  protected:
@@ -171,6 +254,69 @@ TEST_F(WindowsMainWindow, TheDateOfTheLastOptimizationShowsWhenTheWizardCloses) 
   SendMessageW(main_.wizard().hwnd(), WM_CLOSE, 0, 0);
   ASSERT_FALSE(main_.wizard().IsLoaded());
   EXPECT_EQ(os::win::WindowText(main_.lblLastOptimized()), "Zuletzt optimiert: heute");
+}
+
+// The wizards are owned by the main window and stay in front of it, also when the user clicks it;
+// a wizard opened again comes to the front, and a second one opens down and to the right of the
+// first.
+TEST_F(WindowsMainWindow, TheWizardsStayInFrontOfTheMainWindow) {
+  platform_.shell.folderPaths[os::kCsidlAppData] = "C:\\Users\\Anna\\AppData\\Roaming";
+  platform_.files.AddFolder(ProductDataFolder());
+  platform_.files.AddFile(ProductDataFolder() + "\\Quarantine\\Startup\\Flotte.lnk");  // something to undo
+  main_.Show(nullptr);
+  main_.buttons().cmdFlinkolo_Click();
+  const HWND main = main_.hwnd(), wizard = main_.wizard().hwnd();
+  EXPECT_EQ(GetWindow(wizard, GW_OWNER), main);
+  EXPECT_TRUE(InFrontOf(wizard, main));
+
+  Activate(main);  // the user clicks the main window
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_TRUE(InFrontOf(wizard, main));
+
+  main_.buttons().cmdRestoreSettings_Click();
+  const HWND restore = main_.restore().hwnd();
+  ASSERT_TRUE(main_.restore().IsVisible());
+  EXPECT_EQ(GetWindow(restore, GW_OWNER), main);
+  EXPECT_TRUE(InFrontOf(restore, wizard));
+  RECT first{}, second{};
+  GetWindowRect(wizard, &first);
+  GetWindowRect(restore, &second);
+  EXPECT_EQ(second.left - first.left, main_.TwipsToPixels(360));
+  EXPECT_EQ(second.top - first.top, main_.TwipsToPixels(360));
+
+  main_.buttons().cmdFlinkolo_Click();  // the wizard that is open already
+  EXPECT_TRUE(InFrontOf(wizard, restore));
+  EXPECT_TRUE(InFrontOf(restore, main));
+  EXPECT_EQ(GetActiveWindow(), wizard);
+  Activate(main);
+  EXPECT_TRUE(InFrontOf(wizard, main));
+  EXPECT_TRUE(InFrontOf(restore, main));
+}
+
+// A message box belongs to the program's active window; while none is active, to its front-most
+// window. Either way it stands in front of the main window.
+TEST_F(WindowsMainWindow, AMessageBoxStaysInFrontOfTheMainWindow) {
+  main_.Show(nullptr);
+  main_.buttons().cmdFlinkolo_Click();
+  const HWND main = main_.hwnd(), wizard = main_.wizard().hwnd();
+  BoxSeen seen = ShowRealMessageBox(main);
+  EXPECT_EQ(seen.boxes, 1);
+  EXPECT_EQ(seen.owner, wizard);
+  EXPECT_TRUE(seen.inFrontOfMain);
+
+  Activate(main);
+  ASSERT_EQ(GetActiveWindow(), main);
+  seen = ShowRealMessageBox(main);
+  EXPECT_EQ(seen.owner, main);
+  EXPECT_TRUE(seen.inFrontOfMain);
+
+  // No window of the program is active (the user works in another program): the box belongs to
+  // the wizard, the front-most window.
+  Activate(GetDesktopWindow());
+  ASSERT_EQ(GetActiveWindow(), nullptr);
+  seen = ShowRealMessageBox(main);
+  EXPECT_EQ(seen.owner, wizard);
+  EXPECT_TRUE(seen.inFrontOfMain);
 }
 
 TEST_F(WindowsMainWindow, AnAcceptedEndOfTheSessionEndsTheProgram) {
