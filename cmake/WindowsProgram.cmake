@@ -144,6 +144,10 @@ add_test(NAME win.program.quick_optimization_ending_processes
 # A quick optimization and "Alles rückgängig machen" give the machine back as it was.
 add_test(NAME win.program.restore_round_trip
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/restore_round_trip.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
+# The main window after a quick optimization: the day of the run once the wizard closes, and the
+# end of the program once a run cancelled by closing the main window has stopped.
+add_test(NAME win.program.main_window_after_a_run
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/main_window_after_a_run.sh $<TARGET_FILE_DIR:pcflinkolo>)
 # The program killed hard again and again while it switches services off.
 add_test(NAME win.program.kill_during_services
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/kill_during_services.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
@@ -154,7 +158,7 @@ add_test(NAME win.demo.uninstallers
 add_test(NAME win.program.uninstall_batch
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/uninstall_batch.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
 set(WINE_TESTS win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
-    win.program.restore_round_trip
+    win.program.restore_round_trip win.program.main_window_after_a_run
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp)
 set_tests_properties(${WINE_TESTS} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)
