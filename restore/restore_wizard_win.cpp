@@ -39,7 +39,7 @@ void frmRestore::OnLoad() {
                          {x, 4440, width, 375}, id);
   };
   cmdInfo_ = makeButton(kIdInfo, 120, 615, "?");
-  buttons_[static_cast<int>(RestoreButton::Close)] = makeButton(kIdClose, 960, 1695, "Schliessen");
+  buttons_[static_cast<int>(RestoreButton::Close)] = makeButton(kIdClose, 960, 1695, "&Schliessen");
   buttons_[static_cast<int>(RestoreButton::Back)] = makeButton(kIdBack, 3240, 2055, "<< Zurück");
   buttons_[static_cast<int>(RestoreButton::Next)] = makeButton(kIdNext, 5400, 2895, ">> Weiter");
 

@@ -57,7 +57,7 @@ void frmAssistentOptimizer::OnLoad() {
     return CreateControl(window, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {x, 4440, width, 375}, id);
   };
   cmdInfo_ = makeButton(kIdInfo, 120, 615, "?");
-  buttons_[static_cast<int>(WizardButton::Close)] = makeButton(kIdClose, 960, 1695, "Schliessen");
+  buttons_[static_cast<int>(WizardButton::Close)] = makeButton(kIdClose, 960, 1695, "&Schliessen");
   buttons_[static_cast<int>(WizardButton::Back)] = makeButton(kIdBack, 3240, 2055, "<< Zurück");
   buttons_[static_cast<int>(WizardButton::Next)] = makeButton(kIdNext, 5400, 2895, ">> Weiter");
 

@@ -142,6 +142,7 @@ class WinUserInterface : public UserInterface {
   void ReleaseWindowUpdateLock() override;
   void ResetMousePointer() override;
   void ShowHelp(const std::string& helpFile, int context) override;
+  std::uint32_t DoubleClickTime() override;
 };
 
 // All ports, installed as the current platform while the object lives.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include "core/program_state.h"
@@ -275,7 +276,8 @@ class OneJobAtATime : public MainWindowTest {
     return ReadRegNumber(Hive::LocalMachine, kServicesKey + service, "Start", 0);
   }
   void ClickFunction(WindowsFunction function) {
-    WindowsFunctionClicked(functions_, function, [this] { wizard_.subArrangeStep(); });
+    WindowsFunctionClicked(
+        functions_, function, [this] { wizard_.subArrangeStep(); }, jobEnded_[function]);
   }
   // A program whose uninstaller runs until the test ends it, ticked on page 132.
   void TickAlphaForUninstalling() {
@@ -288,6 +290,7 @@ class OneJobAtATime : public MainWindowTest {
   }
 
   FakeFunctionsView functions_;
+  std::map<WindowsFunction, ClickGuard> jobEnded_;
   FakeProgramsView programsView_;
   AllowedPrograms allowed_{programsView_};
   FakeUninstallView uninstallView_;
