@@ -153,6 +153,12 @@ check "seclogon was manual already and stays" test "$(start_value seclogon)" = 3
 for service in "${wine_own_services[@]}"; do
   check "Wine's own service $service keeps its start value" test "$(start_value "$service")" = "${own_start[$service]}"
 done
+# The services of the Windows functions page, as on a Windows 7 PC: the run leaves them to that page.
+declare -A windows7_start=([AeLookupSvc]=3 [UxSms]=2 [WPCSvc]=3 [WSearch]=2 [W32Time]=3)
+for service in "${!windows7_start[@]}"; do
+  check "the Windows function's service $service keeps its Windows 7 start value" \
+    test "$(start_value "$service")" = "${windows7_start[$service]}"
+done
 
 log=$(find "$WINEPREFIX/drive_c/users" -name log.txt -path '*Kestrow Software/PC Flinkolo*' | head -1)
 today=$(date +%Y-%m-%d)
