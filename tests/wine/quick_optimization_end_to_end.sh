@@ -137,6 +137,7 @@ else
     listed 'Hagebutt Wetterwarte'
   check "it lists the 32-bit Run value VokabelErinnerung, an expandable string" listed 'VokabelErinnerung'
   check "it does not list a service of the system's own (DNS-Client)" unlisted 'DNS-Client'
+  check "\"Ja, diese Programme:\" is chosen" drive click PCFlinkoloOptimizer 1302
   check "the service Sonnenschein Medienhelfer is ticked" drive tick PCFlinkoloOptimizer $programs 'Sonnenschein Medienhelfer'
   check "the wizard is closed with its close button" drive click PCFlinkoloOptimizer 1001
   check "the main window is closed" drive close PCFlinkoloMain
