@@ -86,6 +86,7 @@ add_executable(flinkolo_win_tests
   tests/os/win/check_list_win_test.cpp
   tests/os/win/form_win_test.cpp
   tests/os/win/guarded_call_win_test.cpp
+  tests/os/win/registry_win_test.cpp
   tests/os/win/system_win_test.cpp
   tests/os/win/tasks_win_test.cpp
   tests/os/win/tasks_without_rpc_win_test.cpp

@@ -64,7 +64,7 @@ void frmRestore::OnLoad() {
   SendMessageW(optRestoreSome_, BM_SETCHECK, BST_CHECKED, 0);
 
   Label(frames_[kRestorePageList], 0, 720, 7215, 375,
-        "Wählen sie aus, was Sie rückgängig machen wollen:", bodyFont_.get());
+        "Wählen Sie aus, was Sie rückgängig machen wollen:", bodyFont_.get());
   lvRestore_ = std::make_unique<os::win::Win32CheckList>(
       *this, frames_[kRestorePageList], os::TwipRect{0, 1200, 7335, 3135}, kIdList, bodyFont_.get());
   progress_ =

@@ -122,6 +122,8 @@ class FakeSystem : public System {
   std::string CommandLineArguments() override { return arguments; }
   std::string ProgramPath() override { return programPath; }
   bool IsUnbrandedSystemFile(const std::string& path) override;
+  // German order: the umlauts sort with their vowels, "ß" as "ss"; letter case does not count.
+  std::string SortKey(const std::string& text) override;
   std::string ComputerName() override { return computerName; }
   std::string UserName() override { return userName; }
   std::uint32_t LastError() override { return lastError; }

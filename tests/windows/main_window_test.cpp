@@ -306,6 +306,7 @@ TEST_F(OneJobAtATime, AFunctionButtonsClickKeepsTheWizardWhereItIs) {
   platform_.files.AddFile(ChangeLogPath(), os::kAttrNormal, kServiceLines);
   allowed_.subAutoStartProgrammListeAufbereiten();
   ASSERT_EQ(allowed_.elements().at(0).key, "TrkWks");
+  programsView_.SelectProgramsOption();  // "Ja, diese Programme:"
   programsView_.list.SetChecked(0, true);
   TickAlphaForUninstalling();
   main_.cmdFlinkolo_Click();
