@@ -509,8 +509,23 @@ TEST_F(RestoreKeyboard, TabEnterArrowsSpaceAndEsc) {
   keyboard_.Press({VK_RETURN});  // the restore
   EXPECT_EQ(VisiblePage(), kRestorePageFinished);
   EXPECT_EQ(ReadRegNumber(Hive::LocalMachine, std::string(kServicesKey) + "TrkWks", "Start", 0), 2);
+  EXPECT_EQ(GetFocus(), restore_.button(RestoreButton::Next));
+  keyboard_.Press({VK_RETURN});  // "PC neustarten"
+  EXPECT_EQ(platform_.shutdown.exitCalls, std::vector<std::uint32_t>{os::kExitReboot});
+}
 
-  keyboard_.Press({VK_ESCAPE});
+TEST_F(RestoreKeyboard, EscClosesTheWindowOnEveryPageAndAltSToo) {
+  for (const int page : {kRestorePageChoice, kRestorePageList, kRestorePageFinished}) {
+    SCOPED_TRACE(page);
+    restore_.Show(nullptr);
+    restore_.logic().miAktStep = page;
+    restore_.logic().SubShowStep();
+    restore_.logic().subArrangeStep();
+    keyboard_.Press({VK_ESCAPE});
+    EXPECT_FALSE(restore_.IsLoaded());
+  }
+  restore_.Show(nullptr);
+  keyboard_.Press({VK_MENU, 'S'});
   EXPECT_FALSE(restore_.IsLoaded());
 }
 
