@@ -182,6 +182,7 @@ class TimedSystem : public os::System {
   bool IsUnbrandedSystemFile(const std::string& path) override {
     return Timed("System::IsUnbrandedSystemFile", [&] { return inner_.IsUnbrandedSystemFile(path); });
   }
+  std::string SortKey(const std::string& text) override { return inner_.SortKey(text); }
   std::string ComputerName() override { return inner_.ComputerName(); }
   std::string UserName() override { return inner_.UserName(); }
   std::uint32_t LastError() override { return inner_.LastError(); }

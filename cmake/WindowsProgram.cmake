@@ -86,12 +86,14 @@ add_executable(flinkolo_win_tests
   tests/os/win/check_list_win_test.cpp
   tests/os/win/form_win_test.cpp
   tests/os/win/guarded_call_win_test.cpp
+  tests/os/win/registry_win_test.cpp
   tests/os/win/system_win_test.cpp
   tests/os/win/tasks_win_test.cpp
   tests/os/win/tasks_without_rpc_win_test.cpp
   tests/os/win/unbranded_system_files_win_test.cpp
   tests/os/win/version_resources_win_test.cpp
   tests/restore/win/restore_wizard_win_test.cpp
+  tests/windows/win/keyboard_win_test.cpp
   tests/windows/win/main_window_win_test.cpp
   tests/wizard/win/allowed_programs_win_test.cpp
   tests/wizard/win/optimizer_wizard_win_test.cpp
@@ -132,6 +134,9 @@ endforeach()
 add_test(NAME win.program.runs_and_ends
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/program_runs_and_ends.sh $<TARGET_FILE:pcflinkolo>
          $<TARGET_FILE:drive>)
+# The program worked with the keyboard alone.
+add_test(NAME win.program.keyboard
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/keyboard.sh $<TARGET_FILE_DIR:pcflinkolo>)
 add_test(NAME win.program.start_on_xp
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/program_start_on_xp.sh $<TARGET_FILE:pcflinkolo>
          $<TARGET_FILE:drive>)
@@ -160,7 +165,7 @@ add_test(NAME win.program.uninstall_batch
 set(WINE_TESTS win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
     win.program.restore_round_trip win.program.main_window_after_a_run
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
-    win.program.start_on_xp)
+    win.program.start_on_xp win.program.keyboard)
 set_tests_properties(${WINE_TESTS} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)
 foreach(test ${WINE_TESTS})
   get_test_property(${test} ENVIRONMENT environment)

@@ -8,8 +8,8 @@
 
 namespace flinkolo {
 
-// The rows ordered by the text each gives for the sort column, without regard to case; rows
-// that compare equal keep their order. Descending reverses the comparison.
+// The rows ordered by the text each gives for the sort column, in the user's language and without
+// regard to case; rows that compare equal keep their order. Descending reverses the comparison.
 std::vector<std::size_t> SortedRows(std::vector<std::size_t> rows,
                                     const std::function<std::string(std::size_t row)>& sortText, bool descending);
 

@@ -36,6 +36,10 @@ class ProgressPage {
   virtual os::Label& Detail() = 0;  // lblDatei
   // pgStatus: shown as a moving marquee in front, or hidden.
   virtual void ShowBar(bool visible) = 0;
+  // Draws at once the last texts, symbols and places given: the pause that follows a new line lets
+  // no window event run, and the page must not show half of its change for that second. A page
+  // whose elements draw themselves when they change needs nothing.
+  virtual void Paint() {}
 };
 
 // A window that has a progress page (the two wizards).

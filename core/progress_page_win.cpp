@@ -63,20 +63,23 @@ void DeferredLabel::Show() {
   shownAt_ = GetTickCount();
 }
 
-Win32ProgressPage::Win32ProgressPage(os::win::Win32Form& form, HWND panel, HFONT font, const std::string& firstLine,
-                                     const std::string& firstTask)
+Win32ProgressPage::Win32ProgressPage(os::win::Win32Form& form, HWND panel, HFONT font,
+                                     const std::string& firstLine, const std::string& firstTask)
     : form_(form),
       panel_(panel),
       font_(font),
       task_(Make(L"STATIC", SS_LEFT, 0, 960, 7335, 855, firstTask)),
-      detail_(Make(L"STATIC", SS_LEFT | SS_NOPREFIX, kDetailLeft, kDetailTop, kDetailWidth, kDetailHeight, "")),
+      detail_(
+          Make(L"STATIC", SS_LEFT | SS_NOPREFIX, kDetailLeft, kDetailTop, kDetailWidth, kDetailHeight, "")),
       bar_(Make(PROGRESS_CLASSW, PBS_MARQUEE, 120, 3240, 7095, 615, "")),
       detailLabel_(detail_, font) {
   ShowWindow(task_, SW_SHOW);
   ShowWindow(detail_, SW_SHOW);
   Line first;
-  first.label = Make(L"STATIC", SS_LEFT | SS_NOPREFIX, kLineLeft, kFirstLineTop, kLineWidth, kLineHeight, firstLine);
-  first.picture = Make(L"STATIC", SS_BITMAP | SS_CENTERIMAGE, kIconLeft, kFirstLineTop, kIconSize, kIconSize, "");
+  first.label =
+      Make(L"STATIC", SS_LEFT | SS_NOPREFIX, kLineLeft, kFirstLineTop, kLineWidth, kLineHeight, firstLine);
+  first.picture =
+      Make(L"STATIC", SS_BITMAP | SS_CENTERIMAGE, kIconLeft, kFirstLineTop, kIconSize, kIconSize, "");
   first.top = kFirstLineTop;
   first.text = firstLine;
   ShowWindow(first.label, SW_SHOW);
@@ -141,7 +144,9 @@ void Win32ProgressPage::SetLineIcon(int n, StatusIcon icon) {
   const auto line = lines_.find(n);
   if (line == lines_.end()) return;
   line->second.icon = icon;
-  const HBITMAP picture = icon == StatusIcon::Ok ? ok_.get() : icon == StatusIcon::This ? this_.get() : nullptr;
+  const HBITMAP picture = icon == StatusIcon::Ok     ? ok_.get()
+                          : icon == StatusIcon::This ? this_.get()
+                                                     : nullptr;
   SendMessageW(line->second.picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
   InvalidateRect(line->second.picture, nullptr, TRUE);
 }
@@ -149,6 +154,11 @@ void Win32ProgressPage::SetLineIcon(int n, StatusIcon icon) {
 void Win32ProgressPage::PlaceDetail(int top) { Move(detail_, kDetailLeft, top, kDetailWidth, kDetailHeight); }
 
 void Win32ProgressPage::ShowDetail(bool visible) { ShowWindow(detail_, visible ? SW_SHOW : SW_HIDE); }
+
+void Win32ProgressPage::Paint() {
+  detailLabel_.ShowPending();
+  RedrawWindow(GetAncestor(panel_, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
 
 void Win32ProgressPage::ShowBar(bool visible) {
   // Asked for every file of a walk: a hidden bar is left as it is.

@@ -25,6 +25,10 @@ class DeferredLabel : public os::Label {
   int TextWidth(const std::string& text) const override;
   std::string Caption() const override { return caption_; }
   void SetCaption(const std::string& caption) override;
+  // Shows a text that waits for its interval at once.
+  void ShowPending() {
+    if (pending_) Show();
+  }
 
  private:
   static void CALLBACK ShowLater(HWND control, UINT message, UINT_PTR self, DWORD tick);
@@ -57,6 +61,7 @@ class Win32ProgressPage : public ProgressPage {
   void ShowDetail(bool visible) override;
   os::Label& Detail() override { return detailLabel_; }
   void ShowBar(bool visible) override;
+  void Paint() override;
 
   // For tests and the page pictures.
   HWND lblTaskDescription() const { return task_; }
@@ -73,7 +78,8 @@ class Win32ProgressPage : public ProgressPage {
     StatusIcon icon = StatusIcon::None;
     std::string text;
   };
-  HWND Make(const wchar_t* cls, DWORD style, int x, int y, int width, int height, const std::string& text) const;
+  HWND Make(const wchar_t* cls, DWORD style, int x, int y, int width, int height,
+            const std::string& text) const;
   void Move(HWND control, int x, int y, int width, int height) const;
 
   os::win::Win32Form& form_;

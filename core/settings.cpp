@@ -42,7 +42,6 @@ void WriteRegNumber(Hive hive, const std::string& key, const std::string& name, 
 }
 
 void WriteRegString(Hive hive, const std::string& key, const std::string& name, const std::string& text) {
-  // Stored without a terminating NUL; the read cuts at the first NUL, so both forms read back the same.
   os::Current().registry->SetValue(hive, key, name, {os::kRegSz, text});
 }
 

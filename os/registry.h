@@ -41,7 +41,9 @@ class Registry {
   virtual ~Registry() = default;
   // Empty when the key or the value is missing or cannot be read.
   virtual std::optional<RegValue> QueryValue(Hive hive, const std::string& key, const std::string& name) = 0;
-  // Creates the key and any missing parents, then writes the value.
+  // Creates the key and any missing parents, then writes the value. Windows stores a text with its
+  // closing NUL, which other programs' readers expect, also when the text is empty; reads cut at the
+  // first NUL, so a text given with or without it reads back the same.
   virtual bool SetValue(Hive hive, const std::string& key, const std::string& name, const RegValue& value) = 0;
   // Subkey names in the order the registry enumerates them, up to the first failure.
   virtual std::vector<std::string> SubkeyNames(Hive hive, const std::string& key) = 0;

@@ -36,6 +36,9 @@ class System {
   // own. Windows' own programs name Microsoft; this asks for the programs of a system that
   // stands in for Windows with programs of its own making, which count as Windows' own.
   virtual bool IsUnbrandedSystemFile(const std::string& path) = 0;
+  // A key whose byte order is the order of the texts in the user's language, without regard to
+  // case: "Überwachung" sorts with the words in "U" in German, not after "Z".
+  virtual std::string SortKey(const std::string& text) = 0;
   // GetComputerName and GetUserName; empty when they fail.
   virtual std::string ComputerName() = 0;
   virtual std::string UserName() = 0;

@@ -28,6 +28,8 @@ class UserInterface {
   virtual void ResetMousePointer() = 0;
   // Opens a topic of an HTML help file; a missing file fails silently.
   virtual void ShowHelp(const std::string& helpFile, int context) = 0;
+  // The longest time in milliseconds between the two clicks of a double-click, as the user set it.
+  virtual std::uint32_t DoubleClickTime() = 0;
 };
 
 }  // namespace flinkolo::os

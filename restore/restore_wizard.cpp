@@ -52,6 +52,7 @@ void RestoreWizard::Load() {
   subLoadRestoreList();
   miAktStep = kRestorePageChoice;
   SubShowStep();
+  pageChange_.Clear();
   subArrangeStep();
   view_.DoTheme();
 }
@@ -82,7 +83,11 @@ void RestoreWizard::ColumnClick(int column) {
   SortList();
 }
 
-void RestoreWizard::SubShowStep() { view_.ShowPage(miAktStep); }
+void RestoreWizard::SubShowStep() {
+  if (miAktStep != shownPage_) pageChange_.Changed();
+  shownPage_ = miAktStep;
+  view_.ShowPage(miAktStep);
+}
 
 void RestoreWizard::subArrangeStep() {
   static const std::string kWeiter = ">> Weiter...";
@@ -119,6 +124,9 @@ void RestoreWizard::StartRun() {
 }
 
 void RestoreWizard::cmdNext_Click() {
+  // The second click of a double-click on Next would land on the next page's Next, which starts
+  // the restore or the restart unread; a held Enter key would do the same.
+  if (!pageChange_.TakesClick()) return;
   switch (miAktStep) {
     case kRestorePageChoice:
       if (view_.IsEverythingSelected()) {
@@ -148,6 +156,7 @@ void RestoreWizard::cmdNext_Click() {
 }
 
 void RestoreWizard::cmdBack_Click() {
+  if (!pageChange_.TakesClick()) return;
   if (miAktStep == kRestorePageList) miAktStep = kRestorePageChoice;
   SubShowStep();
   subArrangeStep();

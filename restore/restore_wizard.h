@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/click_guard.h"
 #include "core/list_sort.h"
 #include "os/forms.h"
 #include "restore/restore_list.h"
@@ -84,7 +85,11 @@ class RestoreWizard {
   RestoreView& view_;
   os::Form& window_;
   std::vector<RestoreRow> rows_;
-  static constexpr std::array<const char*, 3> kDesignCaptions{"Schliessen", "<< Zurück", ">> Weiter"};
+  int shownPage_ = 0;  // the page SubShowStep showed last
+  // The page changes under the pointer: Next and Back take no click that comes too soon after.
+  ClickGuard pageChange_;
+  // The close button's access key is Alt+S.
+  static constexpr std::array<const char*, 3> kDesignCaptions{"&Schliessen", "<< Zurück", ">> Weiter"};
   std::array<RestoreButtonState, 3> buttons_{
       {{kDesignCaptions[0], true}, {kDesignCaptions[1], true}, {kDesignCaptions[2], true}}};
 };

@@ -39,7 +39,7 @@ void frmRestore::OnLoad() {
                          {x, 4440, width, 375}, id);
   };
   cmdInfo_ = makeButton(kIdInfo, 120, 615, "?");
-  buttons_[static_cast<int>(RestoreButton::Close)] = makeButton(kIdClose, 960, 1695, "Schliessen");
+  buttons_[static_cast<int>(RestoreButton::Close)] = makeButton(kIdClose, 960, 1695, "&Schliessen");
   buttons_[static_cast<int>(RestoreButton::Back)] = makeButton(kIdBack, 3240, 2055, "<< Zurück");
   buttons_[static_cast<int>(RestoreButton::Next)] = makeButton(kIdNext, 5400, 2895, ">> Weiter");
 
@@ -64,7 +64,7 @@ void frmRestore::OnLoad() {
   SendMessageW(optRestoreSome_, BM_SETCHECK, BST_CHECKED, 0);
 
   Label(frames_[kRestorePageList], 0, 720, 7215, 375,
-        "Wählen sie aus, was Sie rückgängig machen wollen:", bodyFont_.get());
+        "Wählen Sie aus, was Sie rückgängig machen wollen:", bodyFont_.get());
   lvRestore_ = std::make_unique<os::win::Win32CheckList>(
       *this, frames_[kRestorePageList], os::TwipRect{0, 1200, 7335, 3135}, kIdList, bodyFont_.get());
   progress_ =

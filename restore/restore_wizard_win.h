@@ -57,6 +57,7 @@ class frmRestore : public os::win::Win32Form, public RestoreView, public Progres
     return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME;
   }
   bool PreviewKey(int keyCode) override;
+  HWND DefaultButton() const override { return button(RestoreButton::Next); }
 
  private:
   HWND Label(HWND parent, int x, int y, int width, int height, const std::string& text, HFONT font) const;

@@ -61,13 +61,15 @@ void frmMain::OnLoad() {
   lblLastOptimized_ = Label(1560, 2160, 3000, 480, "", smallFont_.get());
   sftHappyness_ = CreateControl(window, L"STATIC", "", WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, {840, 2040, 600, 495});
   const auto button = [&](int id, int x, int y, int width, int height, const char* caption) {
-    CreateControl(window, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {x, y, width, height}, id);
+    return CreateControl(window, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                         {x, y, width, height}, id);
   };
-  button(kIdFlinkolo, 840, 2640, 3855, 600, "Schritt für Schritt-Optimierung...");
-  button(kIdStepByStep, 840, 3360, 3855, 600, "Manuelle Optimierung...");
-  button(kIdRestore, 840, 4080, 3855, 600, "Änderungen rückgängig machen...");
+  // Made in reading order, which is the order of the Tab key: the top row first.
   button(kIdOptions, 6480, 120, 1335, 375, "Optionen");
   button(kIdHelp, 7920, 120, 975, 375, "Hilfe");
+  cmdFlinkolo_ = button(kIdFlinkolo, 840, 2640, 3855, 600, "Schritt für Schritt-Optimierung...");
+  button(kIdStepByStep, 840, 3360, 3855, 600, "Manuelle Optimierung...");
+  button(kIdRestore, 840, 4080, 3855, 600, "Änderungen rückgängig machen...");
 
   Label(5400, 2520, 2145, 195, "Anzahl Hintergrund-Prozesse:", smallFont_.get());
   const auto line = [&](int y, COLORREF colour) {

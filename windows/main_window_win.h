@@ -36,6 +36,8 @@ class frmMain : public os::win::Win32Form, public MainWindowView {
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   DWORD FrameStyle() const override { return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN; }
   bool PreviewKey(int keyCode) override;
+  // The quick optimization, which the window is there for.
+  HWND InitialFocus() const override { return cmdFlinkolo_; }
 
  private:
   HWND Label(int x, int y, int width, int height, const std::string& text, HFONT font, DWORD style = SS_LEFT);
@@ -48,6 +50,7 @@ class frmMain : public os::win::Win32Form, public MainWindowView {
   frmRestore restore_;
   MainWindowButtons buttons_{wizard_.logic(), wizard_, restore_.logic(), restore_, this};
   std::int32_t mlMaxProcesses = 0;
+  HWND cmdFlinkolo_ = nullptr;
   HWND lblLastOptimized_ = nullptr;
   HWND sftHappyness_ = nullptr;
   HWND imgBalken1_ = nullptr, imgBalken2_ = nullptr;

@@ -236,6 +236,8 @@ void AllowedPrograms::subAutoStartProgrammListeAufbereiten() {
 }
 
 void AllowedPrograms::subSaveGreenList() {
+  // "Nein, keine" says no to every program of the list, whatever is still ticked in it.
+  if (!view_.IsProgramsOptionSelected()) return;
   try {
     std::string greenList = settings::ReadText(settings::kGreenList, "");
     os::CheckList& list = view_.lvProgramme();
@@ -251,6 +253,7 @@ void AllowedPrograms::subSaveGreenList() {
 }
 
 void AllowedPrograms::subGetTheProgramsBack() {
+  if (!view_.IsProgramsOptionSelected()) return;
   view_.SetBusyPointer(true);
   try {
     const std::string userStartup = CurrentUserStartupFolder();

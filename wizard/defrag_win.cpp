@@ -88,9 +88,8 @@ void DefragPagesWin::Create(const os::win::Win32Form& form, HWND page140, HWND p
   if (important_)
     SendMessageW(picImportant, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(important_.get()));
   text(page150, 840, 1920, 6375, 1215,
-       "Dieser Vorgang dauert mehrere Stunden. Während der Defragmentierung sollten Sie keine andere "
-       "Arbeiten am "
-       "Computer ausführen. Sie können den Vorgang jedoch jederzeit abbrechen.");
+       "Dieser Vorgang dauert mehrere Stunden. Während der Defragmentierung sollten Sie keine anderen "
+       "Arbeiten am Computer ausführen. Sie können den Vorgang jedoch jederzeit abbrechen.");
   bar_ = form.CreateControl(page150, PROGRESS_CLASSW, "", PBS_MARQUEE, {120, 3240, 7095, 615});
   restart_ = form.CreateControl(page150, L"BUTTON", "Nach dem Vorgang den Computer ausschalten",
                                 WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, {240, 3960, 7095, 375}, kIdRestart,

@@ -59,6 +59,7 @@ void OptimizerWizard::Load() {
   // The window object outlives its closing: a new opening must not show the last one's buttons.
   for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i] = {kDesignCaptions[i], true};
   SubShowStep();
+  pageChange_.Clear();
   subArrangeStep();
   for (WizardButton b : {WizardButton::Close, WizardButton::Back, WizardButton::Next})
     view_.SetButton(b, button(b));
@@ -69,6 +70,7 @@ void OptimizerWizard::subStartInManualMode() {
   mblnManualStepMode = true;
   miAktStep = kPageSelectSteps;
   SubShowStep();
+  pageChange_.Clear();
   subArrangeStep();
   view_.SetBusyPointer(true);
   view_.FillStepList();
@@ -97,6 +99,7 @@ bool OptimizerWizard::fctIsStepAllowed() {
 void OptimizerWizard::SubShowStep() {
   // A time proposed when the wizard loaded may have passed by the time the user gets here.
   if (miAktStep == kPageDefrag && shownPage_ != kPageDefrag) work_.ProposeDefragTime();
+  if (miAktStep != shownPage_) pageChange_.Changed();
   shownPage_ = miAktStep;
   view_.ShowPage(miAktStep);
 }
@@ -105,7 +108,7 @@ void OptimizerWizard::subArrangeStep() {
   static const std::string kWeiter = ">> Weiter...";
   static const std::string kStart = "Optimierung starten";
   static const std::string kAbbrechen = "Abbrechen";
-  static const std::string kSchliessen = "Schliessen";
+  static const std::string kSchliessen = "&Schliessen";  // Alt+S
   static const std::string kNeustart = "PC neustarten";
   Set(WizardButton::Back, nullptr, true);
   switch (miAktStep) {
@@ -209,6 +212,9 @@ void OptimizerWizard::cmdNext_Click() {
   // While a job runs (a click of a function button on page 120, the restore run) the page stays:
   // walking on would start the next page's work inside it.
   if (gblnWorkInProgress) return;
+  // The second click of a double-click on Next would land on the next page's Next, which may
+  // start the run, uninstall or restart unread; a held Enter key would do the same.
+  if (!pageChange_.TakesClick()) return;
   // A page that may not be shown is passed by applying its own Next action.
   for (;;) {
     NextAction();
@@ -224,6 +230,8 @@ void OptimizerWizard::cmdNext_Click() {
 
 void OptimizerWizard::cmdBack_Click() {
   if (gblnWorkInProgress) return;
+  // A double-click on Back goes back one page, not two.
+  if (!pageChange_.TakesClick()) return;
   const int shown = miAktStep;
   switch (shown) {
     case kPageEndProcesses:

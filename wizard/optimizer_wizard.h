@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/click_guard.h"
 #include "core/list_sort.h"
 
 namespace flinkolo {
@@ -144,8 +145,11 @@ class OptimizerWizard {
   WizardWork& work_;
   os::Form& window_;
   int shownPage_ = 0;  // the page SubShowStep showed last
-  // The captions and states of the design, which every loading of the window starts from.
-  static constexpr std::array<const char*, 3> kDesignCaptions{"Schliessen", "<< Zurück", ">> Weiter"};
+  // The page changes under the pointer: Next and Back take no click that comes too soon after.
+  ClickGuard pageChange_;
+  // The captions and states of the design, which every loading of the window starts from; the
+  // close button's access key is Alt+S.
+  static constexpr std::array<const char*, 3> kDesignCaptions{"&Schliessen", "<< Zurück", ">> Weiter"};
   std::array<ButtonState, 3> buttons_{
       {{kDesignCaptions[0], true}, {kDesignCaptions[1], true}, {kDesignCaptions[2], true}}};
 };

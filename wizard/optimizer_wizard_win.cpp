@@ -57,7 +57,7 @@ void frmAssistentOptimizer::OnLoad() {
     return CreateControl(window, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {x, 4440, width, 375}, id);
   };
   cmdInfo_ = makeButton(kIdInfo, 120, 615, "?");
-  buttons_[static_cast<int>(WizardButton::Close)] = makeButton(kIdClose, 960, 1695, "Schliessen");
+  buttons_[static_cast<int>(WizardButton::Close)] = makeButton(kIdClose, 960, 1695, "&Schliessen");
   buttons_[static_cast<int>(WizardButton::Back)] = makeButton(kIdBack, 3240, 2055, "<< Zurück");
   buttons_[static_cast<int>(WizardButton::Next)] = makeButton(kIdNext, 5400, 2895, ">> Weiter");
 
@@ -67,7 +67,7 @@ void frmAssistentOptimizer::OnLoad() {
     frames_.Add(page, panel);
     if (!PageTitle(page).empty()) Label(panel, 0, 120, 7245, 480, PageTitle(page), titleFont_.get());
   }
-  Label(frames_[kPageSelectSteps], 0, 720, 7335, 360, "Bitte wählen Sie die gewünschten Optmimierungsschritte aus.",
+  Label(frames_[kPageSelectSteps], 0, 720, 7335, 360, "Bitte wählen Sie die gewünschten Optimierungsschritte aus.",
         bodyFont_.get());
   lvSteps_ = std::make_unique<os::win::Win32CheckList>(*this, frames_[kPageSelectSteps], os::TwipRect{0, 1080, 7335, 3255},
                                                         kIdSteps, bodyFont_.get());

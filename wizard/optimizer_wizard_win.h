@@ -44,6 +44,7 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   // The controls by their names, for tests and the page pictures.
   HWND frameStep(int page) const;
   HWND button(WizardButton which) const { return buttons_[static_cast<int>(which)]; }
+  HWND cmdInfo() const { return cmdInfo_; }
   HWND lvSteps() const { return lvSteps_ ? lvSteps_->hwnd() : nullptr; }
   HWND optProzesseBeenden() const { return optEndProcesses_; }
   HWND optTouchNoProcesses() const { return optNoProcesses_; }
@@ -55,6 +56,7 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   DWORD FrameStyle() const override { return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME; }
   bool PreviewKey(int keyCode) override;
+  HWND DefaultButton() const override { return button(WizardButton::Next); }
 
  private:
   HWND Label(HWND parent, int x, int y, int width, int height, const std::string& text, HFONT font) const;

@@ -49,7 +49,8 @@ void ArrangeWindowsFunctionButtons(WindowsFunctionsView& view) {
 }
 
 void WindowsFunctionClicked(WindowsFunctionsView& view, WindowsFunction function,
-                            const std::function<void()>& arrangeStep) {
+                            const std::function<void()>& arrangeStep, ClickGuard& jobEnded) {
+  if (!jobEnded.TakesClick()) return;
   // A switch-off opens the change log and reports its progress, which lets window events run: a
   // click while another job works would take the log from it, and the job's own changes or the
   // wizard's closing steps would run inside the click.
@@ -77,6 +78,8 @@ void WindowsFunctionClicked(WindowsFunctionsView& view, WindowsFunction function
   if (arrangeStep) arrangeStep();
   view.SetBusyPointer(false);
   view.EnableFunctionButton(function, true);
+  // Clicks made while the job worked are taken only now, on the button that says the opposite.
+  jobEnded.Changed();
 }
 
 }  // namespace flinkolo

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/click_guard.h"
+
 namespace flinkolo {
 
 enum class WindowsFunction { Aero, Jugendschutz, IndexedSearch, TimeSynchronisation };
@@ -34,8 +36,10 @@ class WindowsFunctionsView {
 void ArrangeWindowsFunctionButtons(WindowsFunctionsView& view);
 // The click of a function's button. Switching off is recorded in the change log so that it
 // can be undone; switching on is not. `arrangeStep` is the wizard's subArrangeStep, which
-// refreshes the captions.
+// refreshes the captions. `jobEnded` is the button's own guard: a button takes one click per
+// job, and the second click of a double-click, which comes when the button already says the
+// opposite, does not switch the function straight back.
 void WindowsFunctionClicked(WindowsFunctionsView& view, WindowsFunction function,
-                            const std::function<void()>& arrangeStep);
+                            const std::function<void()>& arrangeStep, ClickGuard& jobEnded);
 
 }  // namespace flinkolo

@@ -39,6 +39,26 @@ int ShownHeight(std::size_t row) {
   return bottom - r.descriptionTop;
 }
 
+struct Span {
+  int top, height;
+};
+
+// The part of a row's band that shows: a coloured band lies over the white ones next to it. The
+// white band is only made as large as what shows of it, so that the bands do not overlap and can
+// lie in reading order, which is the order in which Tab goes through their buttons.
+Span BandSpan(std::size_t row) {
+  const Row& r = kRows[row];
+  int top = r.bandTop, bottom = r.bandTop + r.bandHeight;
+  if (!r.coloured)
+    for (const Row& other : kRows) {
+      if (!other.coloured) continue;
+      const int otherBottom = other.bandTop + other.bandHeight;
+      if (other.bandTop <= top && otherBottom > top) top = otherBottom;
+      if (other.bandTop > top && other.bandTop < bottom) bottom = other.bandTop;
+    }
+  return {top, bottom - top};
+}
+
 }  // namespace
 
 void WindowsFunctionsPageWin::Create(const os::win::Win32Form& form, HWND panel, HFONT textFont,
@@ -53,21 +73,18 @@ void WindowsFunctionsPageWin::Create(const os::win::Win32Form& form, HWND panel,
       WS_VISIBLE | SS_LEFT | SS_NOPREFIX, {0, 720, 7215, std::min(975, kRows[0].bandTop - 720)}, 0, textFont);
   for (std::size_t i = 0; i < kRows.size(); ++i) {
     const Row& row = kRows[i];
-    const HWND band = os::win::CreatePanel(panel, 0, form.TwipsToPixels(row.bandTop),
-                                           form.TwipsToPixels(kBandWidth), form.TwipsToPixels(row.bandHeight),
+    const Span span = BandSpan(i);
+    const HWND band = os::win::CreatePanel(panel, 0, form.TwipsToPixels(span.top),
+                                           form.TwipsToPixels(kBandWidth), form.TwipsToPixels(span.height),
                                            row.coloured ? kBandColour : RGB(255, 255, 255));
-    // Bands overlap a little; the coloured ones lie on top.
-    SetWindowLongPtrW(band, GWL_STYLE, GetWindowLongPtrW(band, GWL_STYLE) | WS_CLIPSIBLINGS);
-    SetWindowPos(band, row.coloured ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(band, SW_SHOW);
     bands_[i] = band;
     descriptions_[i] = form.CreateControl(
         band, L"STATIC", row.description, WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-        {kDescriptionLeft, row.descriptionTop - row.bandTop, kDescriptionWidth, ShownHeight(i)}, 0,
+        {kDescriptionLeft, row.descriptionTop - span.top, kDescriptionWidth, ShownHeight(i)}, 0,
         descriptionFont_.get());
     buttons_[i] = form.CreateControl(band, L"BUTTON", "Deaktivieren", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                     {kButtonLeft, row.buttonTop - row.bandTop, kButtonWidth, kButtonHeight},
+                                     {kButtonLeft, row.buttonTop - span.top, kButtonWidth, kButtonHeight},
                                      kFirstButtonId + static_cast<int>(i));
   }
 }
@@ -86,8 +103,8 @@ bool WindowsFunctionsPageWin::HandleMessage(UINT message, WPARAM wParam, LPARAM 
       if (HIWORD(wParam) != BN_CLICKED || index < 0 || index >= static_cast<int>(kRows.size()) ||
           reinterpret_cast<HWND>(lParam) != buttons_[static_cast<std::size_t>(index)])
         return false;
-      WindowsFunctionClicked(*this, kWindowsFunctions[static_cast<std::size_t>(index)].function,
-                             arrangeStep_);
+      WindowsFunctionClicked(*this, kWindowsFunctions[static_cast<std::size_t>(index)].function, arrangeStep_,
+                             jobEnded_[static_cast<std::size_t>(index)]);
       result = 0;
       return true;
     }

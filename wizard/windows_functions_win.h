@@ -39,6 +39,7 @@ class WindowsFunctionsPageWin : public WindowsFunctionsView {
   std::array<HWND, 4> bands_{};
   std::array<HWND, 4> descriptions_{};
   std::array<HWND, 4> buttons_{};
+  std::array<ClickGuard, 4> jobEnded_{};  // one per button
   os::win::UniqueHfont descriptionFont_;
   os::win::UniqueHbrush bandBrush_;
   std::function<void()> arrangeStep_;

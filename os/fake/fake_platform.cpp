@@ -1,6 +1,7 @@
 #include "os/fake/fake_platform.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "core/loaded_forms.h"
@@ -79,7 +80,8 @@ void FakeRegistry::CreateKey(Hive hive, const std::string& key) {
     const std::string prefix = key.substr(0, slash);
     if (!prefix.empty()) {
       auto& k = keys_[Id(hive, prefix)];
-      if (k.name.empty()) k.name = prefix.substr(prefix.rfind('\\') == std::string::npos ? 0 : prefix.rfind('\\') + 1);
+      if (k.name.empty())
+        k.name = prefix.substr(prefix.rfind('\\') == std::string::npos ? 0 : prefix.rfind('\\') + 1);
     }
     if (slash == std::string::npos) break;
     from = slash + 1;
@@ -94,7 +96,8 @@ std::optional<RegValue> FakeRegistry::QueryValue(Hive hive, const std::string& k
   return v->second.second;
 }
 
-bool FakeRegistry::SetValue(Hive hive, const std::string& key, const std::string& name, const RegValue& value) {
+bool FakeRegistry::SetValue(Hive hive, const std::string& key, const std::string& name,
+                            const RegValue& value) {
   for (const auto& locked : readOnlyKeys)
     if (Lower(key).starts_with(Lower(locked))) return false;
   CreateKey(hive, key);
@@ -158,8 +161,10 @@ bool FakeRegistry::DeleteKey(Hive hive, const std::string& key) {
 
 std::string FakeFiles::Normalize(const std::string& path) const {
   std::string p = path;
-  if (p.starts_with("\\\\?\\UNC\\")) p = "\\\\" + p.substr(8);
-  else if (p.starts_with("\\\\?\\")) p = p.substr(4);
+  if (p.starts_with("\\\\?\\UNC\\"))
+    p = "\\\\" + p.substr(8);
+  else if (p.starts_with("\\\\?\\"))
+    p = p.substr(4);
   else if (p.starts_with("\\") && !p.starts_with("\\\\"))
     p = "C:" + p;  // C: is the current drive
   while (p.size() > 1 && p.back() == '\\' && !(p.size() == 3 && p[1] == ':')) p.pop_back();
@@ -345,11 +350,12 @@ bool FakeFiles::MakeDir(FileApi api, const std::string& path) {
 bool FakeFiles::CopyFileTo(FileApi api, const std::string& from, const std::string& to) {
   Note(api, from);
   const auto source = entries_.find(Key(from));
-  if (source == entries_.end() || (source->second.attributes & kAttrDirectory) || failCopy.count(Normalize(from)) ||
-      !ParentExists(Normalize(to)))
+  if (source == entries_.end() || (source->second.attributes & kAttrDirectory) ||
+      failCopy.count(Normalize(from)) || !ParentExists(Normalize(to)))
     return false;
   const auto target = entries_.find(Key(to));
-  if (target != entries_.end() && (target->second.attributes & (kAttrDirectory | kAttrReadOnly))) return false;
+  if (target != entries_.end() && (target->second.attributes & (kAttrDirectory | kAttrReadOnly)))
+    return false;
   const std::string n = Normalize(to);
   entries_[Lower(n)] = {n.substr(n.rfind('\\') + 1), source->second.attributes, source->second.content};
   return true;
@@ -439,6 +445,27 @@ bool FakeSystem::IsUnbrandedSystemFile(const std::string& path) {
   return false;
 }
 
+std::string FakeSystem::SortKey(const std::string& text) {
+  // The letters first (umlauts as their vowels), then the umlauts; the letter case not at all.
+  static const std::pair<const char*, const char*> kFolded[] = {
+      {"\xC3\xA4", "a"}, {"\xC3\xB6", "o"}, {"\xC3\xBC", "u"}, {"\xC3\x84", "a"},
+      {"\xC3\x96", "o"}, {"\xC3\x9C", "u"}, {"\xC3\x9F", "ss"}};
+  std::string letters;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool folded = false;
+    for (const auto& [from, to] : kFolded) {
+      if (text.compare(i, 2, from) == 0) {
+        letters += to;
+        ++i;
+        folded = true;
+        break;
+      }
+    }
+    if (!folded) letters += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+  }
+  return letters + '\x01' + Lower(text);
+}
+
 std::optional<std::string> FakeShell::FolderPath(int csidl) {
   const auto f = folderPaths.find(csidl);
   return f == folderPaths.end() ? std::nullopt : std::optional(f->second);
@@ -464,13 +491,15 @@ std::optional<std::string> FakeVersionResources::Load(const std::string& path) {
   return files.count(path) ? std::optional(path) : std::nullopt;
 }
 
-std::optional<std::string> FakeVersionResources::QueryBytes(const std::string& block, const std::string& subBlock) {
+std::optional<std::string> FakeVersionResources::QueryBytes(const std::string& block,
+                                                            const std::string& subBlock) {
   const auto f = files.find(block);
   if (f == files.end() || subBlock != "\\VarFileInfo\\Translation") return std::nullopt;
   return f->second.translation;
 }
 
-std::optional<std::string> FakeVersionResources::QueryText(const std::string& block, const std::string& subBlock) {
+std::optional<std::string> FakeVersionResources::QueryText(const std::string& block,
+                                                           const std::string& subBlock) {
   const auto f = files.find(block);
   if (f == files.end()) return std::nullopt;
   for (const auto& [sub, text] : f->second.texts)
@@ -478,7 +507,8 @@ std::optional<std::string> FakeVersionResources::QueryText(const std::string& bl
   return std::nullopt;
 }
 
-std::optional<std::string> FakeVersionResources::LoadStringResource(const std::string& module, int id, int bufferChars) {
+std::optional<std::string> FakeVersionResources::LoadStringResource(const std::string& module, int id,
+                                                                    int bufferChars) {
   const auto s = strings.find({module, id});
   if (s == strings.end()) return std::nullopt;
   return s->second.substr(0, static_cast<std::size_t>(bufferChars > 0 ? bufferChars - 1 : 0));
@@ -654,7 +684,8 @@ void FakeClock::DoEvents() {
   if (onDoEvents) onDoEvents();
 }
 
-int FakeUserInterface::ShowMessageBox(const std::string& text, const std::string& caption, std::uint32_t style) {
+int FakeUserInterface::ShowMessageBox(const std::string& text, const std::string& caption,
+                                      std::uint32_t style) {
   shown.push_back({text, caption, style, clock_.nowMs});
   if (answers.empty()) return kIdOk;
   const int answer = answers.front();
@@ -730,8 +761,10 @@ void FakeCheckList::AddRow(std::size_t row, const std::vector<std::string>& rowC
 
 void FakeCheckList::SetChecked(std::size_t row, bool mark) {
   if (cells.count(row) == 0) return;
-  if (mark) checked.insert(row);
-  else checked.erase(row);
+  if (mark)
+    checked.insert(row);
+  else
+    checked.erase(row);
 }
 
 }  // namespace flinkolo::os::fake

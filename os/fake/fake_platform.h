@@ -122,6 +122,8 @@ class FakeSystem : public System {
   std::string CommandLineArguments() override { return arguments; }
   std::string ProgramPath() override { return programPath; }
   bool IsUnbrandedSystemFile(const std::string& path) override;
+  // German order: the umlauts sort with their vowels, "ß" as "ss"; letter case does not count.
+  std::string SortKey(const std::string& text) override;
   std::string ComputerName() override { return computerName; }
   std::string UserName() override { return userName; }
   std::uint32_t LastError() override { return lastError; }
@@ -277,7 +279,11 @@ class FakeUserInterface : public UserInterface {
   void ReleaseWindowUpdateLock() override { ++unlockCalls; }
   void ResetMousePointer() override { ++pointerResets; }
   void ShowHelp(const std::string& helpFile, int context) override { helpShown.push_back({helpFile, context}); }
+  std::uint32_t DoubleClickTime() override { return doubleClickMs; }
   std::vector<std::pair<std::string, int>> helpShown;
+  // The user's double-click time. 0 lets every click count: the tests press buttons one after the
+  // other on a clock that stands still; the tests of double-clicks give the system's 500.
+  std::uint32_t doubleClickMs = 0;
 
   struct Shown {
     std::string text;

@@ -250,6 +250,10 @@ void Win32CheckList::AddRow(std::size_t row, const std::vector<std::string>& cel
   item.lParam = static_cast<LPARAM>(row);
   const int index = ListView_InsertItem(list_, &item);
   if (index < 0) return;
+  // A row has the list's focus mark from the start: Space ticks it as soon as the list has the
+  // keyboard focus, before the arrows have moved to a row.
+  if (ListView_GetNextItem(list_, -1, LVNI_FOCUSED) < 0)
+    ListView_SetItemState(list_, index, LVIS_FOCUSED, LVIS_FOCUSED);
   for (std::size_t column = 0; column < cells.size(); ++column) {
     std::wstring text = column == 0 ? first : Widen(cells[column]);
     if (column > 0) ListView_SetItemText(list_, index, static_cast<int>(column), text.data());

@@ -30,6 +30,7 @@ void WinClock::DoEvents() {
       Win32Form* form = Win32Form::FromHwnd(GetAncestor(message.hwnd, GA_ROOT));
       if (form && form->PreviewKey(static_cast<int>(message.wParam))) continue;
     }
+    if (HandleDialogMessage(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

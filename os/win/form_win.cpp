@@ -151,9 +151,16 @@ void Win32Form::Show(Form* owner) {
   auto* ownerWindow = dynamic_cast<Win32Form*>(owner);
   SetWindowLongPtrW(window_.get(), GWLP_HWNDPARENT,
                     reinterpret_cast<LONG_PTR>(ownerWindow ? ownerWindow->hwnd() : nullptr));
+  // The focus shows from the start, not only once the user has pressed a key (which is how
+  // Windows has it by default): the program is worked with the keyboard too.
+  SendMessageW(window_.get(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
   // In front also when it is open already, as the user asked for it.
   SetWindowPos(window_.get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   SetForegroundWindow(window_.get());
+  // The activation came while the window was not yet visible, when none of its controls could
+  // take the focus.
+  const HWND focus = GetFocus();
+  if (GetActiveWindow() == window_.get() && !(focus && IsChild(window_.get(), focus))) FocusControl();
 }
 
 void Win32Form::Hide() {
@@ -225,7 +232,59 @@ void Win32Form::Unload() {
   SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
   window_.reset();
   fittedFonts_.clear();
+  lastFocus_ = defaultShown_ = nullptr;
   if (owner && owner != this) owner->OnOwnedFormClosed();
+}
+
+namespace {
+
+LONG_PTR StyleOf(HWND window) { return GetWindowLongPtrW(window, GWL_STYLE); }
+
+bool CanTakeFocus(HWND root, HWND control) {
+  return control && IsWindow(control) && IsChild(root, control) && IsWindowVisible(control) &&
+         IsWindowEnabled(control);
+}
+
+bool IsPushButton(HWND control) {
+  return control &&
+         (SendMessageW(control, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+}
+
+}  // namespace
+
+bool Win32Form::FocusControl() {
+  const HWND focus = CanTakeFocus(hwnd(), lastFocus_) ? lastFocus_ : InitialFocus();
+  if (!focus) return false;
+  SetFocus(focus);
+  ShowDefaultButton();
+  return true;
+}
+
+HWND Win32Form::InitialFocus() const {
+  const HWND button = DefaultButton();
+  if (CanTakeFocus(hwnd(), button)) return button;
+  return GetNextDlgTabItem(hwnd(), nullptr, FALSE);
+}
+
+void Win32Form::KeepFocus() {
+  if (!window_) return;
+  const HWND focus = GetFocus();
+  if (GetActiveWindow() == window_.get() && !CanTakeFocus(window_.get(), focus)) FocusControl();
+  ShowDefaultButton();
+}
+
+void Win32Form::ShowDefaultButton() {
+  if (!window_) return;
+  const HWND focus = GetFocus();
+  const HWND wanted = focus && IsChild(window_.get(), focus) && IsPushButton(focus) ? focus : DefaultButton();
+  if (wanted == defaultShown_) return;
+  const auto setType = [](HWND button, LONG_PTR type) {
+    SendMessageW(button, BM_SETSTYLE, static_cast<WPARAM>((StyleOf(button) & 0xFFFF & ~BS_TYPEMASK) | type),
+                 TRUE);
+  };
+  if (defaultShown_ && IsWindow(defaultShown_)) setType(defaultShown_, BS_PUSHBUTTON);
+  if (wanted) setType(wanted, BS_DEFPUSHBUTTON);
+  defaultShown_ = wanted;
 }
 
 bool Win32Form::CloseOwnedForms() {
@@ -354,19 +413,47 @@ LRESULT CALLBACK Win32Form::WindowProc(HWND window, UINT message, WPARAM wParam,
   auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!form) return DefWindowProcW(window, message, wParam, lParam);
   try {
-    if (message == WM_CLOSE) {
-      if (form->QueryCloseWithOwnedForms()) form->Unload();
-      return 0;
-    }
-    // Wine puts an activated window in front after its activation message: the owned windows
+    // Wine puts an activated window in front after its activation message: the windows it owns
     // follow once that is done.
     if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) PostMessageW(window, kOwnedToFront, 0, 0);
-    if (message == kOwnedToFront) {
-      OwnedWindowsToFront(window);
-      return 0;
+    switch (message) {
+      case WM_CLOSE:
+        if (form->QueryCloseWithOwnedForms()) form->Unload();
+        return 0;
+      case WM_ACTIVATE:
+        // The focus comes back to the control that had it when the window was left (for a message
+        // box, another window), as in a dialog; the window itself would take it otherwise.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+          const HWND focus = GetFocus();
+          if (focus && IsChild(window, focus)) form->lastFocus_ = focus;
+        } else if (!HIWORD(wParam) && form->FocusControl()) {
+          return 0;
+        }
+        break;
+      case DM_GETDEFID: {
+        // What Enter presses: the push button that has the focus, else the default button.
+        const HWND focus = GetFocus();
+        const HWND button = focus && IsChild(window, focus) && IsPushButton(focus) && IsWindowEnabled(focus)
+                                ? focus
+                                : form->DefaultButton();
+        return button ? MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID) : 0;
+      }
+      case WM_COMMAND:
+        // Esc, as the dialog manager passes it on: what the close box does.
+        if (LOWORD(wParam) == IDCANCEL && HIWORD(wParam) == 0 && lParam == 0) {
+          SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+          return 0;
+        }
+        break;
+      case kOwnedToFront:
+        OwnedWindowsToFront(window);
+        return 0;
+      case WM_WINDOWPOSCHANGED:
+        if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER)) OwnedWindowsToFront(window);
+        break;
+      default:
+        break;
     }
-    if (message == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER))
-      OwnedWindowsToFront(window);
     return form->OnMessage(window, message, wParam, lParam);
   } catch (const std::exception&) {
     // Nothing may leave a window procedure; the message counts as handled.
@@ -439,6 +526,82 @@ int Win32Label::TextWidth(const std::string& text) const {
 std::string Win32Label::Caption() const { return WindowText(control_); }
 
 void Win32Label::SetCaption(const std::string& caption) { SetWindowTextW(control_, Widen(caption).c_str()); }
+
+namespace {
+
+bool IsOption(HWND control) {
+  wchar_t cls[16] = {};
+  GetClassNameW(control, cls, 16);
+  const LONG_PTR type = StyleOf(control) & BS_TYPEMASK;
+  return lstrcmpiW(cls, L"Button") == 0 && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+}
+
+// Tab goes to an option group once, to its selected option (to its first while none is
+// selected); the arrows move within the group. So only that option is a Tab stop.
+void KeepTabStopOnSelectedOption(HWND option) {
+  HWND first = option;
+  while (!(StyleOf(first) & WS_GROUP)) {
+    const HWND before = GetWindow(first, GW_HWNDPREV);
+    if (!before) break;
+    first = before;
+  }
+  std::vector<HWND> group;
+  for (HWND control = first; control; control = GetWindow(control, GW_HWNDNEXT)) {
+    if (control != first && (StyleOf(control) & WS_GROUP)) break;
+    if (IsOption(control)) group.push_back(control);
+  }
+  if (group.empty()) return;
+  HWND stop = group.front();
+  for (const HWND each : group)
+    if (SendMessageW(each, BM_GETCHECK, 0, 0) == BST_CHECKED) stop = each;
+  for (const HWND each : group) {
+    const LONG_PTR style = StyleOf(each);
+    const LONG_PTR wanted = each == stop ? style | WS_TABSTOP : style & ~static_cast<LONG_PTR>(WS_TABSTOP);
+    if (wanted != style) SetWindowLongPtrW(each, GWL_STYLE, wanted);
+  }
+}
+
+}  // namespace
+
+bool HandleDialogMessage(MSG& message) {
+  const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  Win32Form* form = Win32Form::FromHwnd(root);
+  if (!form) return false;
+  if (message.message == WM_KEYDOWN) {
+    // A held Enter presses once: its repeats would press the next page's button too.
+    constexpr LPARAM kRepeat = 1 << 30;
+    if (message.wParam == VK_RETURN && (message.lParam & kRepeat)) return true;
+    const bool arrow = message.wParam == VK_LEFT || message.wParam == VK_UP || message.wParam == VK_RIGHT ||
+                       message.wParam == VK_DOWN;
+    if (arrow && IsOption(message.hwnd)) {
+      // The arrows go round the option group within the container that holds it; the dialog
+      // manager looks for the group among the window's own children, which the options of the
+      // pages are not.
+      const bool previous = message.wParam == VK_LEFT || message.wParam == VK_UP;
+      const HWND next = GetNextDlgGroupItem(GetParent(message.hwnd), message.hwnd, previous);
+      if (next && next != message.hwnd) {
+        SetFocus(next);
+        if ((StyleOf(next) & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
+            SendMessageW(next, BM_GETCHECK, 0, 0) != BST_CHECKED)
+          SendMessageW(next, BM_CLICK, 0, 0);  // selected as by a click, with what the click does
+      }
+      if (Win32Form::FromHwnd(root) == form) form->KeepFocus();
+      return true;
+    }
+    if (message.wParam == VK_TAB)
+      EnumChildWindows(
+          root,
+          [](HWND control, LPARAM) -> BOOL {
+            if (IsOption(control)) KeepTabStopOnSelectedOption(control);
+            return TRUE;
+          },
+          0);
+  }
+  if (!IsDialogMessageW(root, &message)) return false;
+  // The window may have gone with the message (Esc, a close button).
+  if (Win32Form::FromHwnd(root) == form) form->KeepFocus();
+  return true;
+}
 
 HWND PagePanels::operator[](int page) const {
   const auto panel = panels_.find(page);

@@ -42,6 +42,23 @@ class Win32Form : public Form {
   static Win32Form* FromHwnd(HWND window);
   // Keys reach the form before the focused control; true when the form handled the key.
   virtual bool PreviewKey(int /*keyCode*/) { return false; }
+  // The keyboard of the window, as in a dialog: the focus moves with Tab and Shift+Tab through the
+  // controls in their order (hidden pages skipped), the arrows move within an option group, Enter
+  // presses the focused push button or else the default button, Esc does what the close box does,
+  // and Alt with a letter presses the control whose caption marks that letter with "&".
+  // The button Enter presses when the focus is on no other push button, and which looks so; null:
+  // none.
+  virtual HWND DefaultButton() const { return nullptr; }
+  // The control that takes the focus when the window is first activated; the default button when
+  // it can take it, else the first control of the Tab order.
+  virtual HWND InitialFocus() const;
+  // The default look goes to the push button that has the focus, or else back to the default
+  // button: the button that Enter presses.
+  void ShowDefaultButton();
+  // A control that is disabled or hidden while it has the focus takes the keyboard with it (Back
+  // on the page it leads to, a page that is left): the focus goes on to the control that takes it
+  // first, while the window is the active one. Then the default look follows.
+  void KeepFocus();
   // Where a static text does not fit its control in the control's font (a font wider than the
   // design's), a smaller size of that font is chosen, so that every word stays whole and every
   // line shows. Load does this for every text of the window; a window calls it again for a
@@ -72,6 +89,8 @@ class Win32Form : public Form {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+  // The focus to the control that had it last, or to the first one; false when none can take it.
+  bool FocusControl();
   void Unload();
 
   std::wstring className_;
@@ -79,7 +98,14 @@ class Win32Form : public Form {
   TwipRect designBounds_;
   std::vector<UniqueHfont> fittedFonts_;  // outlive the window, whose controls use them
   UniqueHwnd window_;
+  HWND lastFocus_ = nullptr;     // the control that had the focus when the window was deactivated
+  HWND defaultShown_ = nullptr;  // the push button that looks like the default button
 };
+
+// Runs a message of one of the program's windows through the dialog manager of its window (the
+// keyboard described at Win32Form); true when it was handled there, which also dispatched it.
+// Every message loop of the program calls it before it dispatches a message itself.
+bool HandleDialogMessage(MSG& message);
 
 // A static text control as a Label, measured in its own font.
 class Win32Label : public Label {

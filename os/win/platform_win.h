@@ -63,6 +63,7 @@ class WinSystem : public System {
   std::string CommandLineArguments() override;
   std::string ProgramPath() override;
   bool IsUnbrandedSystemFile(const std::string& path) override;
+  std::string SortKey(const std::string& text) override;
   std::string ComputerName() override;
   std::string UserName() override;
   std::uint32_t LastError() override;
@@ -142,6 +143,7 @@ class WinUserInterface : public UserInterface {
   void ReleaseWindowUpdateLock() override;
   void ResetMousePointer() override;
   void ShowHelp(const std::string& helpFile, int context) override;
+  std::uint32_t DoubleClickTime() override;
 };
 
 // All ports, installed as the current platform while the object lives.

@@ -6,7 +6,9 @@
 namespace flinkolo::os::win {
 namespace {
 
-HKEY RootOf(Hive hive) { return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<std::uint32_t>(hive))); }
+HKEY RootOf(Hive hive) {
+  return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<std::uint32_t>(hive)));
+}
 
 // RegOpenKeyA: the key with its default access; empty when it cannot be opened.
 UniqueHkey Open(Hive hive, const std::string& key) {
@@ -51,12 +53,16 @@ std::optional<RegValue> WinRegistry::QueryValue(Hive hive, const std::string& ke
   return RegValue{type, IsTextType(type) ? FromAnsi(data) : data};
 }
 
-bool WinRegistry::SetValue(Hive hive, const std::string& key, const std::string& name, const RegValue& value) {
+bool WinRegistry::SetValue(Hive hive, const std::string& key, const std::string& name,
+                           const RegValue& value) {
   UniqueHkey handle;
   if (RegCreateKeyA(RootOf(hive), ToAnsi(key).c_str(), handle.put()) != ERROR_SUCCESS) return false;
-  const std::string data = IsTextType(value.type) ? ToAnsi(value.data) : value.data;
+  std::string data = IsTextType(value.type) ? ToAnsi(value.data) : value.data;
+  // A text of zero bytes, or one without its closing NUL, is no proper string for other readers.
+  if (IsTextType(value.type) && (data.empty() || data.back() != '\0')) data.push_back('\0');
   return RegSetValueExA(handle.get(), ToAnsi(name).c_str(), 0, value.type,
-                        reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+                        reinterpret_cast<const BYTE*>(data.data()),
+                        static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
 }
 
 std::vector<std::string> WinRegistry::SubkeyNames(Hive hive, const std::string& key) {
@@ -67,7 +73,8 @@ std::vector<std::string> WinRegistry::SubkeyNames(Hive hive, const std::string& 
   char buffer[257];
   for (DWORD index = 0;; ++index) {
     DWORD length = sizeof buffer;
-    if (RegEnumKeyExA(handle.get(), index, buffer, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+    if (RegEnumKeyExA(handle.get(), index, buffer, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS)
       break;
     names.push_back(FromAnsi(buffer, length));
   }
@@ -87,12 +94,12 @@ bool WinRegistry::DeleteKey(Hive hive, const std::string& key) {
 
 std::optional<std::vector<std::string>> WinRegistry::ValueNames(Hive hive, const std::string& key) {
   UniqueHkey handle;
-  if (RegOpenKeyExA(RootOf(hive), ToAnsi(key).c_str(), 0, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY,
-                    handle.put()) != ERROR_SUCCESS)
+  if (RegOpenKeyExA(RootOf(hive), ToAnsi(key).c_str(), 0,
+                    KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY, handle.put()) != ERROR_SUCCESS)
     return std::nullopt;
   DWORD longestName = 0, longestData = 0;
-  if (RegQueryInfoKeyA(handle.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longestName,
-                       &longestData, nullptr, nullptr) != ERROR_SUCCESS)
+  if (RegQueryInfoKeyA(handle.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       &longestName, &longestData, nullptr, nullptr) != ERROR_SUCCESS)
     return std::nullopt;
   std::vector<std::string> names;
   std::string name(longestName + 1, '\0');

@@ -1,5 +1,5 @@
-#include <windows.h>
 #include <lmcons.h>
+#include <windows.h>
 
 #include <cstring>
 
@@ -93,6 +93,20 @@ bool WinSystem::IsUnbrandedSystemFile(const std::string& path) {
   return RunsOnWine() && !path.empty() && CarriesWineBuiltinMark(Widen(path));
 }
 
+std::string WinSystem::SortKey(const std::string& text) {
+  const std::wstring wide = Widen(text);
+  if (wide.empty()) return {};
+  const int size = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, wide.c_str(),
+                                static_cast<int>(wide.size()), nullptr, 0);
+  if (size <= 0) return Narrow(wide);
+  std::string key(static_cast<std::size_t>(size), '\0');
+  LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, wide.c_str(),
+               static_cast<int>(wide.size()), reinterpret_cast<LPWSTR>(key.data()), size);
+  // The key ends with a NUL of its own, which orders nothing.
+  while (!key.empty() && key.back() == '\0') key.pop_back();
+  return key;
+}
+
 std::string WinSystem::ComputerName() {
   char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
   DWORD size = sizeof name;
@@ -110,11 +124,12 @@ std::uint32_t WinSystem::LastError() { return GetLastError(); }
 std::string WinSystem::ErrorDescription(std::uint32_t error) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string description = length ? Narrow(text, length) : "Fehler " + std::to_string(error);
   if (text) LocalFree(text);
-  while (!description.empty() && (description.back() == '\n' || description.back() == '\r' || description.back() == ' '))
+  while (!description.empty() &&
+         (description.back() == '\n' || description.back() == '\r' || description.back() == ' '))
     description.pop_back();
   return description;
 }

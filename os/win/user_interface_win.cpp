@@ -39,4 +39,6 @@ void WinUserInterface::ShowHelp(const std::string& helpFile, int context) {
   HtmlHelpA(GetDesktopWindow(), ToAnsi(helpFile).c_str(), HH_HELP_CONTEXT, static_cast<DWORD_PTR>(context));
 }
 
+std::uint32_t WinUserInterface::DoubleClickTime() { return GetDoubleClickTime(); }
+
 }  // namespace flinkolo::os::win

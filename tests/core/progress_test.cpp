@@ -48,6 +48,16 @@ class FakeProgressPage : public ProgressPage {
   void ShowDetail(bool visible) override { detailVisible = visible; }
   os::Label& Detail() override { return detail; }
   void ShowBar(bool visible) override { bar = visible; }
+  // What the screen shows from this moment: the lines, the detail, and when it was drawn.
+  void Paint() override {
+    std::string shown = std::to_string(clock ? clock->nowMs : 0) + "ms";
+    for (const auto& [n, line] : lines)
+      if (line.visible)
+        shown += " | " + std::to_string(n) + ":" + line.text + (line.icon == StatusIcon::This ? " >" : "") +
+                 (line.icon == StatusIcon::Ok ? " ok" : "");
+    if (detailVisible) shown += " | " + detail.Caption();
+    paints.push_back(shown);
+  }
 
   std::string task = "Laufende Prozesse beenden.";
   std::map<int, Line> lines;
@@ -56,6 +66,8 @@ class FakeProgressPage : public ProgressPage {
   bool detailVisible = true;
   bool bar = false;
   std::vector<int> iconsOfMissingLines;
+  std::vector<std::string> paints;
+  const os::fake::FakeClock* clock = nullptr;
 };
 
 class Wizard : public os::fake::FakeForm, public ProgressHost {
@@ -71,6 +83,7 @@ class ReportProgressTest : public ::testing::Test {
     ResetProgramState();
     intLastLine = 0;
     gfrmCurrentWizard = &wizard_;
+    wizard_.page.clock = &platform_.clock;
   }
   void TearDown() override { ResetProgramState(); }
   FakeProgressPage& page() { return wizard_.page; }
@@ -101,6 +114,19 @@ TEST_F(ReportProgressTest, LinesGrowUnderEachOtherWithIconsAndOneSecondEach) {
   EXPECT_TRUE(page().detailVisible);
   EXPECT_EQ(platform_.clock.doEventsCalls, 4);
   EXPECT_EQ(intLastLine, 3);
+}
+
+TEST_F(ReportProgressTest, WhatANewLineShowsIsDrawnWholeBeforeItsPause) {
+  ReportProgress("Programme deinstallieren", 0, "", "", false);
+  ReportProgress("", 1, "Programm:", "Blauwal Update", false);
+  ReportProgress("", 1, "", "Flotte Drucker", false);  // the next item: drawn with the events
+  ReportProgress("", 2, "Dienste:", "Kranich", false);
+  EXPECT_EQ(page().paints, (std::vector<std::string>{
+                               "0ms | 1: | ",
+                               "0ms | 1:Programm: > | Blauwal Update",
+                               "1000ms | 1:Programm: ok | 2:Dienste: > | Kranich",
+                           }));
+  EXPECT_EQ(platform_.clock.nowMs, 2000u);
 }
 
 TEST_F(ReportProgressTest, SameLineChangesOnlyTheDetailWithoutPause) {

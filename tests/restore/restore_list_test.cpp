@@ -100,8 +100,9 @@ TEST_F(RestoreListTest, AKeyMergesWhateverTheKindAndTheLetterCase) {
                          {{"Geplanter Task 'Plan 1'", "", "15.03.2011", "40617"}, "8"},
                          {{"Geplanter Task 'Plan@1'", "", "15.03.2011", "40617"}, "6"},
                          {{"Geplanter Task 'Plan`1'", "", "15.03.2011", "40617"}, "7"},
-                         {{"Geplanter Task 'Updater'", "", "21.03.2011", "40623"}, "1"},
+                         // In German, "Ü" sorts with "U".
                          {{"Geplanter Task 'Übersicht'", "", "16.03.2011", "40618"}, "4"},
+                         {{"Geplanter Task 'Updater'", "", "21.03.2011", "40623"}, "1"},
                      }));
 }
 

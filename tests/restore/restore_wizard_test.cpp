@@ -52,7 +52,7 @@ TEST_F(RestoreWizardTest, OpensOnTheChoiceWithItsButtons) {
   EXPECT_EQ(form_.caption, "PC Flinkolo");
   EXPECT_EQ(view_.shown, std::vector<int>{kRestorePageChoice});
   EXPECT_EQ(wizard_.miAktStep, kRestorePageChoice);
-  EXPECT_EQ(Caption(RestoreButton::Close), "Schliessen");
+  EXPECT_EQ(Caption(RestoreButton::Close), "&Schliessen");
   EXPECT_TRUE(Enabled(RestoreButton::Close));
   EXPECT_FALSE(Enabled(RestoreButton::Back));
   EXPECT_EQ(Caption(RestoreButton::Back), "<< Zurück");
@@ -89,7 +89,7 @@ TEST_F(RestoreWizardTest, NextAndBackOnEveryPage) {
   EXPECT_FALSE(Enabled(RestoreButton::Back));
   EXPECT_TRUE(Enabled(RestoreButton::Next));
   EXPECT_EQ(Caption(RestoreButton::Next), "PC neustarten");
-  EXPECT_EQ(Caption(RestoreButton::Close), "Schliessen");
+  EXPECT_EQ(Caption(RestoreButton::Close), "&Schliessen");
   EXPECT_EQ(view_.focus.back(), RestoreFocus::NextButton);
   wizard_.cmdBack_Click();  // no way back
   EXPECT_EQ(wizard_.miAktStep, kRestorePageFinished);
@@ -98,6 +98,34 @@ TEST_F(RestoreWizardTest, NextAndBackOnEveryPage) {
   EXPECT_EQ(platform_.shutdown.exitCalls, std::vector<std::uint32_t>{os::kExitReboot});
   EXPECT_TRUE(gblnRestartInitiated);
   EXPECT_EQ(wizard_.miAktStep, kRestorePageFinished);
+}
+
+// A double-click on Next of page 10: its second click lands on Next of page 20 within the user's
+// double-click time and does not start the restore; after the run, a click as soon does not
+// restart Windows. Clicks after that time do.
+TEST_F(RestoreWizardTest, TheSecondClickOfADoubleClickDoesNotActOnTheNewPage) {
+  platform_.ui.doubleClickMs = 500;
+  form_.Load();
+  view_.list.SetChecked(0, true);
+  wizard_.cmdNext_Click();
+  ASSERT_EQ(wizard_.miAktStep, kRestorePageList);
+  platform_.clock.Sleep(150);
+  wizard_.cmdNext_Click();
+  platform_.clock.Sleep(349);
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(wizard_.miAktStep, kRestorePageList);
+  EXPECT_EQ(std::count(view_.shown.begin(), view_.shown.end(), kRestorePageProgress), 0);
+  EXPECT_EQ(StartOf("WerSvc"), 4);
+
+  platform_.clock.Sleep(1);
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(wizard_.miAktStep, kRestorePageFinished);
+  EXPECT_EQ(StartOf("WerSvc"), 3);  // restored
+  wizard_.cmdNext_Click();
+  EXPECT_TRUE(platform_.shutdown.exitCalls.empty());
+  platform_.clock.Sleep(500);
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(platform_.shutdown.exitCalls, std::vector<std::uint32_t>{os::kExitReboot});
 }
 
 TEST_F(RestoreWizardTest, EverythingGoesFromPage10StraightToTheRun) {

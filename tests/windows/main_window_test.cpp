@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include "core/program_state.h"
@@ -283,7 +284,8 @@ class OneJobAtATime : public MainWindowTest {
     return ReadRegNumber(Hive::LocalMachine, kServicesKey + service, "Start", 0);
   }
   void ClickFunction(WindowsFunction function) {
-    WindowsFunctionClicked(functions_, function, [this] { wizard_.subArrangeStep(); });
+    WindowsFunctionClicked(
+        functions_, function, [this] { wizard_.subArrangeStep(); }, jobEnded_[function]);
   }
   // A program whose uninstaller runs until the test ends it, ticked on page 132.
   void TickAlphaForUninstalling() {
@@ -296,6 +298,7 @@ class OneJobAtATime : public MainWindowTest {
   }
 
   FakeFunctionsView functions_;
+  std::map<WindowsFunction, ClickGuard> jobEnded_;
   FakeProgramsView programsView_;
   AllowedPrograms allowed_{programsView_};
   FakeUninstallView uninstallView_;
@@ -311,6 +314,7 @@ TEST_F(OneJobAtATime, AFunctionButtonsClickKeepsTheWizardWhereItIs) {
   platform_.files.AddFile(ChangeLogPath(), os::kAttrNormal, kServiceLines);
   allowed_.subAutoStartProgrammListeAufbereiten();
   ASSERT_EQ(allowed_.elements().at(0).key, "TrkWks");
+  programsView_.SelectProgramsOption();  // "Ja, diese Programme:"
   programsView_.list.SetChecked(0, true);
   TickAlphaForUninstalling();
   main_.cmdFlinkolo_Click();

@@ -2,6 +2,16 @@
 // Test helper that works the program's windows as a user would, one command per call:
 //   drive click CLASS ID          presses the button with that control id in the window of that class
 //   drive press CLASS ID          the same, and returns only when the window has handled the press
+//                                 (both first wait the double-click time, as a user who reads the page:
+//                                 the program takes no click that comes sooner after a page change)
+//   drive key CLASS KEY...        types the keys into the window of that class, one press per argument:
+//                                 TAB, RETURN, ESCAPE, SPACE, UP, DOWN, LEFT, RIGHT, F1, a letter or
+//                                 digit, or keys held together joined by "+" (SHIFT+TAB, ALT+S, CTRL+F5)
+//   drive focus CLASS [ID]        prints the id and caption of the control that has the focus in that
+//                                 window's program; with ID, waits up to 10 s until the control with
+//                                 that id has it: exit code 0, or 3 when it never comes (after printing
+//                                 where the focus is)
+//   drive gone CLASS              waits until no window of that class is left: exit code 0, or 3
 //   drive answer CAPTION BUTTON   answers the message box with that caption (6 Yes, 7 No, 2 Cancel)
 //   drive enabled CLASS ID        exit code 0 when the control is enabled, 3 when it is disabled
 //   drive showing CLASS TEXT      exit code 0 when a visible control of the window reads TEXT, 3 when none does
@@ -17,16 +27,19 @@
 //                                 for its process alone (not for what that one starts); its exit code.
 //                                 With 32: the entry in the 32-bit programs' view of the key
 // clang-format on
-// It waits up to 60 s for the window; exit code 4 when it never came. Exit code 1 is what a
+// It waits up to 60 s for the window (but for gone); exit code 4 when it never came. Exit code 1 is what a
 // helper ended from outside gives (the program's end-processes step ends with code 1).
 #include <windows.h>
 // After windows.h, which they need.
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -173,6 +186,68 @@ class RemoteList {
   void* memory_ = nullptr;
 };
 
+// The virtual key of a key's name in the commands, or 0.
+WORD KeyCode(const std::string& name) {
+  static const struct {
+    const char* name;
+    WORD key;
+  } kNames[] = {{"TAB", VK_TAB}, {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"SPACE", VK_SPACE},
+                {"UP", VK_UP},   {"DOWN", VK_DOWN},     {"LEFT", VK_LEFT},     {"RIGHT", VK_RIGHT},
+                {"F1", VK_F1},   {"F5", VK_F5},         {"SHIFT", VK_SHIFT},   {"CTRL", VK_CONTROL},
+                {"ALT", VK_MENU}};
+  for (const auto& known : kNames)
+    if (name == known.name) return known.key;
+  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+    return static_cast<WORD>(std::toupper(static_cast<unsigned char>(name[0])));
+  return 0;
+}
+
+INPUT KeyInput(WORD key, DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = flags;
+  return input;
+}
+
+// Types the presses into the window, as the keyboard does: the keys of a press go down in turn and
+// up in the reverse order. False for a key name it does not know.
+bool TypeKeys(HWND window, char** presses, int count) {
+  std::vector<INPUT> input;
+  for (int i = 0; i < count; ++i) {
+    std::vector<WORD> keys;
+    std::string press = presses[i];
+    for (std::size_t start = 0;;) {
+      const std::size_t plus = press.find('+', start);
+      const WORD key =
+          KeyCode(press.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+      if (!key) return false;
+      keys.push_back(key);
+      if (plus == std::string::npos) break;
+      start = plus + 1;
+    }
+    for (const WORD key : keys) input.push_back(KeyInput(key, 0));
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+      input.push_back(KeyInput(*key, KEYEVENTF_KEYUP));
+  }
+  SetForegroundWindow(window);
+  return SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT)) == input.size();
+}
+
+// The control that has the keyboard focus in the window's program, or null.
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+void PrintControl(HWND control) {
+  char caption[512] = {};
+  if (control) GetWindowTextA(control, caption, sizeof caption);
+  std::printf("%d %s\n", control ? GetDlgCtrlID(control) : 0, caption);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,9 +262,31 @@ int main(int argc, char** argv) {
     PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(std::atoi(argv[3])), 0);
     return 0;
   }
+  if (std::strcmp(command, "gone") == 0) {
+    for (int tries = 0; tries < 1000; ++tries) {
+      if (!FindWindowA(argv[2], nullptr)) return 0;
+      Sleep(20);
+    }
+    return 3;
+  }
   const HWND window = WaitForWindow(argv[2], nullptr);
   if (!window) return kMissing;
   if (std::strcmp(command, "wait") == 0) return 0;
+  if (std::strcmp(command, "key") == 0) return argc >= 4 && TypeKeys(window, argv + 3, argc - 3) ? 0 : 2;
+  if (std::strcmp(command, "focus") == 0) {
+    if (argc < 4) {
+      PrintControl(FocusOf(window));
+      return 0;
+    }
+    const int id = std::atoi(argv[3]);
+    for (int tries = 0; tries < 500; ++tries) {
+      const HWND focus = FocusOf(window);
+      if (focus && GetDlgCtrlID(focus) == id) return 0;
+      Sleep(20);
+    }
+    PrintControl(FocusOf(window));
+    return 3;
+  }
   if (std::strcmp(command, "close") == 0) {
     PostMessageA(window, WM_CLOSE, 0, 0);
     return 0;
@@ -198,6 +295,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "showing") == 0) return VisibleControlReading(window, argv[3]) ? 0 : 3;
   const HWND control = Control(window, std::atoi(argv[3]));
   if (!control) return kMissing;
+  if (std::strcmp(command, "click") == 0 || std::strcmp(command, "press") == 0) Sleep(GetDoubleClickTime());
   if (std::strcmp(command, "click") == 0) {
     PostMessageA(control, BM_CLICK, 0, 0);
     return 0;

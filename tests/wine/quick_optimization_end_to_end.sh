@@ -137,6 +137,7 @@ else
     listed 'Hagebutt Wetterwarte'
   check "it lists the 32-bit Run value VokabelErinnerung, an expandable string" listed 'VokabelErinnerung'
   check "it does not list a service of the system's own (DNS-Client)" unlisted 'DNS-Client'
+  check "\"Ja, diese Programme:\" is chosen" drive click PCFlinkoloOptimizer 1302
   check "the service Sonnenschein Medienhelfer is ticked" drive tick PCFlinkoloOptimizer $programs 'Sonnenschein Medienhelfer'
   check "the wizard is closed with its close button" drive click PCFlinkoloOptimizer 1001
   check "the main window is closed" drive close PCFlinkoloMain
@@ -152,6 +153,12 @@ check "Dnscache is switched off" test "$(start_value Dnscache)" = 4
 check "seclogon was manual already and stays" test "$(start_value seclogon)" = 3
 for service in "${wine_own_services[@]}"; do
   check "Wine's own service $service keeps its start value" test "$(start_value "$service")" = "${own_start[$service]}"
+done
+# The services of the Windows functions page, as on a Windows 7 PC: the run leaves them to that page.
+declare -A windows7_start=([AeLookupSvc]=3 [UxSms]=2 [WPCSvc]=3 [WSearch]=2 [W32Time]=3)
+for service in "${!windows7_start[@]}"; do
+  check "the Windows function's service $service keeps its Windows 7 start value" \
+    test "$(start_value "$service")" = "${windows7_start[$service]}"
 done
 
 log=$(find "$WINEPREFIX/drive_c/users" -name log.txt -path '*Kestrow Software/PC Flinkolo*' | head -1)

@@ -114,7 +114,9 @@ class AllowedProgramsTest : public ::testing::Test {
   }
   // Builds the list and ticks the rows of these keys.
   void Build() { page_.subAutoStartProgrammListeAufbereiten(); }
+  // As the user ticks a row: the list takes the focus, which selects "Ja, diese Programme:".
   void Tick(const std::string& key, bool tick = true) {
+    page_.ListGotFocus(nullptr);
     for (std::size_t row = 0; row < page_.elements().size(); ++row)
       if (page_.elements()[row].key == key) view_.list.SetChecked(row, tick);
   }
@@ -407,6 +409,18 @@ TEST_F(TakingBackTest, NothingTickedChangesNothing) {
   EXPECT_EQ(ReadRegString(Hive::CurrentUser, kRunKey, "Flotte", "(none)"), "(none)");
   EXPECT_FALSE(InStartup(kCommonStartup, "Flotte.lnk"));
   EXPECT_TRUE(platform_.tasks.registerEnabledCalls.empty());
+}
+
+TEST_F(TakingBackTest, WithNoProgramsChosenTheRowsStillTickedAreNeitherSwitchedOnNorSaved) {
+  for (const char* key : {"BlauwalDienst", kFlotteRun, "Flotte.lnk"}) Tick(key);
+  settings::WriteText(settings::kGreenList, "|Alt");
+  view_.programsOption = false;  // the user chose "Nein, keine" after ticking
+  page_.subSaveGreenList();
+  page_.subGetTheProgramsBack();
+  EXPECT_EQ(settings::ReadText(settings::kGreenList, ""), "|Alt");
+  EXPECT_EQ(Start("BlauwalDienst"), 4);
+  EXPECT_EQ(ReadRegString(Hive::CurrentUser, kRunKey, "Flotte", "(none)"), "(none)");
+  EXPECT_FALSE(InStartup(kCommonStartup, "Flotte.lnk"));
 }
 
 TEST_F(TakingBackTest, AFileOfTheSameNameInTheStartupFolderIsNeverReplaced) {

@@ -110,6 +110,67 @@ TEST_F(WizardTest, QuickOptimizationPageSequences) {
   EXPECT_EQ(view_.shown.end()[-2], kPageDefragRunning);  // shown while the defragmentation runs
 }
 
+// The second click of a double-click on Next or Back comes within the user's double-click time
+// of the page change that the first click made: the button of the new page does not take it. A
+// click after that time does.
+TEST_F(WizardTest, TheSecondClickOfADoubleClickDoesNotActOnTheNewPage) {
+  struct Case {
+    const char* name;
+    int page;                  // where the user double-clicks
+    bool back;                 // on Back, else on Next
+    int firstPage;             // the page the first click shows
+    const char* secondAction;  // what the button of that page does, if anything is noted of it
+    int secondPage;            // the page a click there shows
+  };
+  const Case cases[] = {
+      {"Next on page 10: the run of page 20 does not start", kPageQuick, false, kPageEndProcesses, "run(20)",
+       kPageWindowsFunctions},
+      {"Next on page 20: the run ends on page 120, which stays", kPageEndProcesses, false,
+       kPageWindowsFunctions, "arrange(130)", kPageAllowedPrograms},
+      {"Next on page 130: nothing of page 132 is uninstalled", kPageAllowedPrograms, false, kPageUninstall,
+       "uninstall(false)", kPageDefrag},
+      {"Next on page 140: page 200 does not restart Windows", kPageDefrag, false, kPageFinished, "restart",
+       kPageFinished},
+      {"Back on page 132 goes back one page", kPageUninstall, true, kPageAllowedPrograms, nullptr,
+       kPageWindowsFunctions},
+  };
+  platform_.ui.doubleClickMs = 500;
+  UseWindows(kWindows7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProgramState();
+    form_.loaded = false;
+    form_.Load();
+    wizard_.miAktStep = c.page;
+    wizard_.SubShowStep();
+    wizard_.subArrangeStep();
+    platform_.clock.Sleep(3000);  // the user reads the page
+    const auto click = [&] { c.back ? wizard_.cmdBack_Click() : wizard_.cmdNext_Click(); };
+    const auto done = [&] {
+      return c.secondAction ? std::count(work_.calls.begin(), work_.calls.end(), c.secondAction) : 0;
+    };
+    click();
+    ASSERT_EQ(wizard_.miAktStep, c.firstPage);
+    work_.calls.clear();
+
+    platform_.clock.Sleep(150);  // the second click of the double-click
+    click();
+    EXPECT_EQ(wizard_.miAktStep, c.firstPage);
+    EXPECT_EQ(done(), 0);
+    platform_.clock.Sleep(349);
+    click();
+    EXPECT_EQ(wizard_.miAktStep, c.firstPage);
+    EXPECT_EQ(done(), 0);
+
+    platform_.clock.Sleep(1);  // the double-click time after the page change
+    click();
+    EXPECT_EQ(wizard_.miAktStep, c.secondPage);
+    if (c.secondAction) {
+      EXPECT_EQ(done(), 1);
+    }
+  }
+}
+
 TEST_F(WizardTest, ManualPageSequences) {
   struct {
     const char* name;
@@ -160,7 +221,7 @@ TEST_F(WizardTest, ButtonsPerPageKeepCaptionsAPageDoesNotSet) {
   form_.Load();
   EXPECT_EQ(Button(WizardButton::Next).caption, ">> Weiter...");
   EXPECT_FALSE(Button(WizardButton::Back).enabled);
-  EXPECT_EQ(Button(WizardButton::Close).caption, "Schliessen");
+  EXPECT_EQ(Button(WizardButton::Close).caption, "&Schliessen");
   wizard_.cmdNext_Click();
   EXPECT_EQ(Button(WizardButton::Next).caption, "Optimierung starten");
   EXPECT_TRUE(Button(WizardButton::Back).enabled);
@@ -177,7 +238,7 @@ TEST_F(WizardTest, ButtonsPerPageKeepCaptionsAPageDoesNotSet) {
   EXPECT_TRUE(Button(WizardButton::Back).enabled);
   wizard_.miAktStep = kPageTransit;
   wizard_.subArrangeStep();
-  EXPECT_EQ(Button(WizardButton::Close).caption, "Schliessen");
+  EXPECT_EQ(Button(WizardButton::Close).caption, "&Schliessen");
   EXPECT_TRUE(Button(WizardButton::Next).enabled);
   wizard_.miAktStep = kPageFinished;
   wizard_.subArrangeStep();
@@ -189,7 +250,7 @@ TEST_F(WizardTest, ButtonsPerPageKeepCaptionsAPageDoesNotSet) {
 
 TEST_F(WizardTest, EveryLoadingStartsFromTheDesignButtons) {
   const auto expectFirstPageButtons = [&](const char* when) {
-    EXPECT_EQ(Button(WizardButton::Close).caption, "Schliessen") << when;
+    EXPECT_EQ(Button(WizardButton::Close).caption, "&Schliessen") << when;
     EXPECT_TRUE(Button(WizardButton::Close).enabled) << when;
     EXPECT_EQ(Button(WizardButton::Back).caption, "<< Zurück") << when;
     EXPECT_FALSE(Button(WizardButton::Back).enabled) << when;

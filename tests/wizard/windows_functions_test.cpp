@@ -57,7 +57,8 @@ class WindowsFunctionsTest : public ::testing::Test {
     return now;
   }
   void Click(WindowsFunction function) {
-    WindowsFunctionClicked(functions_, function, [this] { wizard_.subArrangeStep(); });
+    WindowsFunctionClicked(
+        functions_, function, [this] { wizard_.subArrangeStep(); }, jobEnded_[function]);
   }
   std::string Log() {
     return platform_.files.Content(std::string(kAppData) + "\\Kestrow Software\\PC Flinkolo\\log.txt");
@@ -70,6 +71,7 @@ class WindowsFunctionsTest : public ::testing::Test {
   os::fake::FakeForm form_{"frmAssistentOptimizer"};
   OptimizerWizard wizard_{view_, work_, form_};
   FakeFunctionsView functions_;
+  std::map<WindowsFunction, ClickGuard> jobEnded_;  // each button's own, as the window keeps them
 };
 
 const Machine kAllOn{{"AeLookupSvc", 2}, {"UxSms", 2}, {"WPCSvc", 2}, {"Wsearch", 2}, {"W32Time", 2}};
@@ -174,6 +176,48 @@ TEST_F(WindowsFunctionsTest, AClickSwitchesAFunctionOffOrOnAsItsStateServiceSays
     EXPECT_TRUE(functions_.enabled[c.function]);
     EXPECT_FALSE(functions_.busy);
     EXPECT_FALSE(ChangeLogOpenForAppending());
+  }
+}
+
+// A double-click on a function's button: the second click comes within the user's double-click
+// time of the end of the first click's job, when the button already says the opposite, and does
+// not switch the function straight back. Another button takes its click; a click after that
+// time is a job of its own.
+TEST_F(WindowsFunctionsTest, AButtonTakesOneClickPerJob) {
+  struct Case {
+    const char* name;
+    int startBefore;  // W32Time's
+    int startAfterTheDoubleClick;
+    std::string log;
+  };
+  const Case cases[] = {
+      {"Deaktivieren: one switch-off, one line in the log", 2, 4, Line("W32Time", 2, 4)},
+      {"Aktivieren: one switch-on, nothing logged", 4, 2, ""},
+  };
+  platform_.ui.doubleClickMs = 500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.registry = {};
+    platform_.files.DeleteFileAt(os::FileApi::Wide,
+                                 std::string(kAppData) + "\\Kestrow Software\\PC Flinkolo\\log.txt");
+    jobEnded_.clear();
+    Seed(kAllOn);
+    Seed({{"W32Time", c.startBefore}});
+    wizard_.subArrangeStep();
+
+    Click(WindowsFunction::TimeSynchronisation);
+    platform_.clock.Sleep(150);
+    Click(WindowsFunction::TimeSynchronisation);
+    EXPECT_EQ(Now()["W32Time"], c.startAfterTheDoubleClick);
+    EXPECT_EQ(Log(), c.log);
+    EXPECT_TRUE(functions_.enabled[WindowsFunction::TimeSynchronisation]);
+
+    Click(WindowsFunction::IndexedSearch);  // another button
+    EXPECT_EQ(Now()["Wsearch"], 4);
+
+    platform_.clock.Sleep(500);
+    Click(WindowsFunction::TimeSynchronisation);
+    EXPECT_EQ(Now()["W32Time"], c.startBefore);
   }
 }
 

@@ -1,6 +1,6 @@
 // System information from a real (Wine) Windows.
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "core/file_system.h"
+#include "core/list_sort.h"
 #include "core/program_state.h"
 #include "core/system_info.h"
 #include "os/win/platform_win.h"
@@ -77,7 +78,9 @@ TEST_F(WindowsSystem, EnvironmentReferences) {
   text = "%FLINKOLO_LONG%";
   ExpandEnvironmentText(text);
   EXPECT_EQ(text, "%FLINKOLO_LONG%");
-  SetEnvironmentVariableA("FLINKOLO_UMLAUT", "C:\\Gr\xfc\xdf""e");
+  SetEnvironmentVariableA("FLINKOLO_UMLAUT",
+                          "C:\\Gr\xfc\xdf"
+                          "e");
   text = "%flinkolo_umlaut%";
   ExpandEnvironmentText(text);
   EXPECT_EQ(text, "C:\\Grüße");
@@ -90,6 +93,14 @@ TEST_F(WindowsSystem, ProgramPathAndIdentity) {
 }
 
 // The Windows version the prefix reports; the test runner names it in FLINKOLO_EXPECT_WINDOWS.
+TEST_F(WindowsSystem, ListsSortInTheUsersLanguageWithoutRegardToCase) {
+  const std::vector<std::string> texts = {"Windows-Zeitgeber", "Überwachung verteilter Verknüpfungen", "ulme",
+                                          "Apfel", "Ulme"};
+  const auto text = [&](std::size_t row) { return texts[row]; };
+  EXPECT_EQ(SortedRows({0, 1, 2, 3, 4}, text, false), (std::vector<std::size_t>{3, 1, 2, 4, 0}));
+  EXPECT_EQ(os::Current().system->SortKey("Ulme"), os::Current().system->SortKey("ulme"));
+}
+
 TEST(WindowsVersion, MatchesThePrefix) {
   os::win::WindowsPlatform platform;
   const char* expected = std::getenv("FLINKOLO_EXPECT_WINDOWS");

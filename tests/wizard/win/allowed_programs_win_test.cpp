@@ -145,6 +145,8 @@ TEST_F(AllowedProgramsPage, TheTickedElementsComeBackWhenTheWizardClosesOnThePag
   SendMessageW(wizard_.hwnd(), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
   EXPECT_EQ(page().list().Order(), (std::vector<std::size_t>{1, 2, 0}));
 
+  // The user chooses "Ja, diese Programme:" and ticks two of them.
+  SendMessageW(page().optAdjustPrograms(), BM_CLICK, 0, 0);
   ListView_SetCheckState(page().lvProgrammeWindow(), 2, TRUE);  // the service, last now
   ListView_SetCheckState(page().lvProgrammeWindow(), 1, TRUE);  // the shortcut
   wizard_.Close();

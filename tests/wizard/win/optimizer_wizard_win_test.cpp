@@ -85,7 +85,7 @@ TEST_F(WindowsWizard, QuickOptimizationThroughTheButtons) {
   Click(WizardButton::Next);  // the run, then on past the transit page (Windows 7: the functions page)
   EXPECT_EQ(work_.runs, 1);
   EXPECT_EQ(VisiblePage(), kPageWindowsFunctions);
-  EXPECT_EQ(Caption(WizardButton::Close), "Schliessen");
+  EXPECT_EQ(Caption(WizardButton::Close), "&Schliessen");
   for (int page : {kPageAllowedPrograms, kPageUninstall, kPageDefrag, kPageFinished}) {
     Click(WizardButton::Next);
     EXPECT_EQ(VisiblePage(), page);

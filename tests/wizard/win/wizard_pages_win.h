@@ -44,6 +44,8 @@ class AnsweringUi : public os::UserInterface {
   void ReleaseWindowUpdateLock() override {}
   void ResetMousePointer() override {}
   void ShowHelp(const std::string&, int) override {}
+  // The tests press the buttons one after the other as fast as the window takes them.
+  std::uint32_t DoubleClickTime() override { return 0; }
 
   std::vector<Shown> shown;
   std::deque<int> answers;
