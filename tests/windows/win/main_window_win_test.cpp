@@ -87,10 +87,8 @@ BoxSeen ShowRealMessageBox(HWND main) {
   return seen;
 }
 
-// The window activated as a click on it activates it (a click sent as input is now and then lost
-// under Xvfb), and the events that follow.
-void Activate(HWND window) {
-  SetForegroundWindow(window);
+// The window events of a moment, as the program's waiting loop lets them run.
+void LetEventsRun() {
   for (int round = 0; round < 30; ++round) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -99,6 +97,13 @@ void Activate(HWND window) {
     }
     Sleep(10);
   }
+}
+
+// The window activated as a click on it activates it (a click sent as input is now and then lost
+// under Xvfb), and the events that follow.
+void Activate(HWND window) {
+  SetForegroundWindow(window);
+  LetEventsRun();
 }
 
 class WindowsMainWindow : public ::testing::Test {
@@ -264,7 +269,9 @@ TEST_F(WindowsMainWindow, TheWizardsStayInFrontOfTheMainWindow) {
   platform_.files.AddFolder(ProductDataFolder());
   platform_.files.AddFile(ProductDataFolder() + "\\Quarantine\\Startup\\Flotte.lnk");  // something to undo
   main_.Show(nullptr);
+  LetEventsRun();
   main_.buttons().cmdFlinkolo_Click();
+  LetEventsRun();
   const HWND main = main_.hwnd(), wizard = main_.wizard().hwnd();
   EXPECT_EQ(GetWindow(wizard, GW_OWNER), main);
   EXPECT_TRUE(InFrontOf(wizard, main));
@@ -274,6 +281,7 @@ TEST_F(WindowsMainWindow, TheWizardsStayInFrontOfTheMainWindow) {
   EXPECT_TRUE(InFrontOf(wizard, main));
 
   main_.buttons().cmdRestoreSettings_Click();
+  LetEventsRun();
   const HWND restore = main_.restore().hwnd();
   ASSERT_TRUE(main_.restore().IsVisible());
   EXPECT_EQ(GetWindow(restore, GW_OWNER), main);
@@ -285,6 +293,7 @@ TEST_F(WindowsMainWindow, TheWizardsStayInFrontOfTheMainWindow) {
   EXPECT_EQ(second.top - first.top, main_.TwipsToPixels(360));
 
   main_.buttons().cmdFlinkolo_Click();  // the wizard that is open already
+  LetEventsRun();
   EXPECT_TRUE(InFrontOf(wizard, restore));
   EXPECT_TRUE(InFrontOf(restore, main));
   EXPECT_EQ(GetActiveWindow(), wizard);
@@ -297,7 +306,9 @@ TEST_F(WindowsMainWindow, TheWizardsStayInFrontOfTheMainWindow) {
 // window. Either way it stands in front of the main window.
 TEST_F(WindowsMainWindow, AMessageBoxStaysInFrontOfTheMainWindow) {
   main_.Show(nullptr);
+  LetEventsRun();
   main_.buttons().cmdFlinkolo_Click();
+  LetEventsRun();
   const HWND main = main_.hwnd(), wizard = main_.wizard().hwnd();
   BoxSeen seen = ShowRealMessageBox(main);
   EXPECT_EQ(seen.boxes, 1);
