@@ -251,7 +251,9 @@ TEST_F(WindowsPageLists, TheRunValueAndTheShortcutOfAProgramReadDifferently) {
   EXPECT_GE(RoomForText(list, 4, 0), StringWidth(list, run) + StringWidth(list, L"..."));
 }
 
-// The tooltip shows for real where the mouse rests on a row whose name does not show whole.
+// The tooltip shows for real where the mouse rests on a row whose name does not show whole. Tests
+// that run at the same time share the display's pointer: the pointer is put back on the row until
+// the tip shows, and the list is told of it now and then (a move restarts the tooltip's wait).
 TEST_F(WindowsPageLists, TheTooltipShowsWhereTheMouseRests) {
   restorePage_.Show(nullptr);
   const HWND list = restorePage_.list->hwnd();
@@ -261,11 +263,15 @@ TEST_F(WindowsPageLists, TheTooltipShowsWhereTheMouseRests) {
   const int item = cells.front().first;
   RECT row{};
   ListView_GetItemRect(list, item, &row, LVIR_BOUNDS);
-  POINT point{row.left + 40, (row.top + row.bottom) / 2};
-  ClientToScreen(list, &point);
-  SetCursorPos(point.x, point.y);
+  const POINT inList{row.left + 40, (row.top + row.bottom) / 2};
+  POINT onScreen = inList;
+  ClientToScreen(list, &onScreen);
   const HWND tip = restorePage_.list->tooltip();
-  for (int round = 0; round < 500 && !IsWindowVisible(tip); ++round) {
+  for (int round = 0; round < 1000 && !IsWindowVisible(tip); ++round) {
+    POINT pointer{};
+    if (GetCursorPos(&pointer) && (pointer.x != onScreen.x || pointer.y != onScreen.y))
+      SetCursorPos(onScreen.x, onScreen.y);
+    if (round % 150 == 0) SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(inList.x, inList.y));
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
