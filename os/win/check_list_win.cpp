@@ -52,12 +52,12 @@ int CALLBACK CompareByRank(LPARAM a, LPARAM b, LPARAM ranks) {
   return l < r ? -1 : l > r ? 1 : 0;
 }
 
-// The room the list view keeps around a text in its column: the text stands a few pixels in from
-// both edges of its cell (5 on the left under Wine, 6 on each side under Windows), and in the
-// first column behind the check box and a margin of 2.
+// The room the list view keeps around a text in its cell: it draws the text a few pixels in from
+// the cell's edges (Wine 5 on the left), and adds 12 to a text's width when it sizes a column to
+// its texts itself; in the first column the text stands behind the check box and a margin of 2.
 constexpr int kCellPadding = 12;
 constexpr int kFirstColumnMargin = 4;
-// A header's text stands 6 pixels in from both edges of its column header.
+// A header draws its text three edge widths (6 pixels) in from both sides, and a little more.
 constexpr int kHeaderPadding = 16;
 constexpr UINT_PTR kSubclassId = 1;
 
@@ -121,7 +121,7 @@ Win32CheckList::~Win32CheckList() {
     if (const HIMAGELIST images = ListView_SetImageList(list_, nullptr, LVSIL_STATE)) ImageList_Destroy(images);
   }
   if (tip_ && IsWindow(tip_)) DestroyWindow(tip_);
-  // The font outlives the list, which may go after this object (with its window).
+  // The list may stay, with its window, after this object and its font have gone.
   if (list_ && IsWindow(list_)) SendMessageW(list_, WM_SETFONT, 0, FALSE);
 }
 

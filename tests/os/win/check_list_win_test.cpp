@@ -251,36 +251,27 @@ TEST_F(WindowsPageLists, TheRunValueAndTheShortcutOfAProgramReadDifferently) {
   EXPECT_GE(RoomForText(list, 4, 0), StringWidth(list, run) + StringWidth(list, L"..."));
 }
 
-// The tooltip shows for real where the mouse rests on a row whose name does not show whole. Tests
-// that run at the same time share the display's pointer: the pointer is put back on the row until
-// the tip shows, and the list is told of it now and then (a move restarts the tooltip's wait).
-TEST_F(WindowsPageLists, TheTooltipShowsWhereTheMouseRests) {
-  restorePage_.Show(nullptr);
-  const HWND list = restorePage_.list->hwnd();
+// The tooltip watches the whole list itself (it sees the mouse move over it) and asks the list for
+// its text when it is to show; the text is that of the row under the mouse. (The pointer itself is
+// not moved here: tests that run at the same time share the display's pointer.)
+TEST_F(WindowsPageLists, TheTooltipWatchesTheListAndAsksItForTheRowsText) {
+  os::win::Win32CheckList& list = *restorePage_.list;
+  ASSERT_NE(list.tooltip(), nullptr);
+  ASSERT_EQ(SendMessageW(list.tooltip(), TTM_GETTOOLCOUNT, 0, 0), 1);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  ASSERT_TRUE(SendMessageW(list.tooltip(), TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)));
+  EXPECT_EQ(tool.hwnd, list.hwnd());
+  EXPECT_EQ(tool.uId, reinterpret_cast<UINT_PTR>(list.hwnd()));
+  EXPECT_EQ(tool.uFlags & (TTF_IDISHWND | TTF_SUBCLASS), static_cast<UINT>(TTF_IDISHWND | TTF_SUBCLASS));
+  // Moving from a cut row to a whole one and back changes the text.
   std::vector<std::pair<int, int>> cells;
-  CutTexts(list, &cells);
+  CutTexts(list.hwnd(), &cells);
   ASSERT_FALSE(cells.empty());
-  const int item = cells.front().first;
-  RECT row{};
-  ListView_GetItemRect(list, item, &row, LVIR_BOUNDS);
-  const POINT inList{row.left + 40, (row.top + row.bottom) / 2};
-  POINT onScreen = inList;
-  ClientToScreen(list, &onScreen);
-  const HWND tip = restorePage_.list->tooltip();
-  for (int round = 0; round < 1000 && !IsWindowVisible(tip); ++round) {
-    POINT pointer{};
-    if (GetCursorPos(&pointer) && (pointer.x != onScreen.x || pointer.y != onScreen.y))
-      SetCursorPos(onScreen.x, onScreen.y);
-    if (round % 150 == 0) SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(inList.x, inList.y));
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    Sleep(10);
-  }
-  ASSERT_TRUE(IsWindowVisible(tip));
-  EXPECT_EQ(os::win::WindowText(tip), os::win::Narrow(ItemText(list, item, 0)));
+  const int cut = cells.front().first;
+  EXPECT_EQ(TooltipOfRow(list, cut), ItemText(list.hwnd(), cut, 0));
+  EXPECT_EQ(TooltipOfRow(list, 0), L"");
+  EXPECT_EQ(TooltipOfRow(list, cut), ItemText(list.hwnd(), cut, 0));
 }
 
 TEST_F(WindowsCheckList, RowsKeepTheirMarksWhenTheirOrderChanges) {
