@@ -150,6 +150,8 @@ int main(int argc, char** argv) {
       wizard.logic().SubShowStep();
       wizard.logic().subArrangeStep();
       if (page == kPageProgress) FillProgressPage(wizard);
+      // The list's colour follows the option chosen, as the run's work arranges it.
+      if (page == kPageAllowedPrograms) wizard.allowedProgramsPage().logic().ArrangeList();
       save(wizard.hwnd(), std::string(manual ? "manual" : "quick") + "-" + std::to_string(page) + ".png");
     }
     wizard.Hide();
