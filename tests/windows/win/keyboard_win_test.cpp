@@ -22,6 +22,7 @@
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
 #include "restore/restore_wizard_win.h"
+#include "tests/wizard/win/recording_work_win.h"
 #include "windows/main_window_win.h"
 #include "wizard/default_work.h"
 #include "wizard/defrag.h"
@@ -94,31 +95,6 @@ std::vector<std::string> NamedFocusWalk(Keyboard& keyboard, std::initializer_lis
 bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 LONG_PTR ButtonType(HWND button) { return GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK; }
-
-class RecordingWork : public DefaultWizardWork {
- public:
-  OptimizerWizard* wizard = nullptr;
-  int runs = 0;
-  int restarts = 0;
-  // The run shows the progress page and ends by showing the transit page, as the optimization does.
-  void StartRun(bool) override {
-    ++runs;
-    wizard->miAktStep = kPageProgress;
-    wizard->SubShowStep();
-    wizard->subArrangeStep();
-    wizard->miAktStep = kPageTransit;
-    wizard->SubShowStep();
-    wizard->subArrangeStep();
-  }
-  void RestartWindows() override { ++restarts; }
-  DefragChoice SelectedDefragChoice() override {
-    return defrag ? defrag->SelectedChoice() : DefragChoice::NotNow;
-  }
-  void ArrangePageControls(int page) override {
-    if (page == kPageDefrag && defrag) ArrangeDefragPage(*defrag);
-  }
-  DefragPagesWin* defrag = nullptr;
-};
 
 class KeyboardTest : public ::testing::Test {
  protected:

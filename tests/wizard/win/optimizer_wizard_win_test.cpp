@@ -1,6 +1,7 @@
 // The real wizard window under Wine, driven through its buttons and lists; time and
 // message boxes are fakes, everything else is Windows.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
@@ -12,37 +13,20 @@
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
 #include "tests/os/win/texts_fit.h"
+#include "tests/wizard/win/recording_work_win.h"
 #include "wizard/default_work.h"
 #include "wizard/optimizer_wizard_win.h"
 
 namespace flinkolo {
 namespace {
 
-class RecordingWork : public DefaultWizardWork {
- public:
-  OptimizerWizard* wizard = nullptr;
-  int runs = 0;
-  // The run shows the progress page and ends by showing the transit page, as the optimization does.
-  void StartRun(bool) override {
-    ++runs;
-    wizard->miAktStep = kPageProgress;
-    wizard->SubShowStep();
-    wizard->subArrangeStep();
-    wizard->miAktStep = kPageTransit;
-    wizard->SubShowStep();
-    wizard->subArrangeStep();
-  }
-  void RestartWindows() override { ++restarts; }
-  int restarts = 0;
-};
-
 class WindowsWizard : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramState();
     intLastLine = 0;
-    os::Platform ports{&win_.registry, &win_.files, &win_.system, &win_.shell, &win_.versions,
-                       &win_.tasks,    &win_.shutdown, &clock_, &ui_};
+    os::Platform ports{&win_.registry, &win_.files,    &win_.system, &win_.shell, &win_.versions,
+                       &win_.tasks,    &win_.shutdown, &clock_,      &ui_};
     os::Install(ports);
     work_.wizard = &wizard_.logic();
   }
@@ -113,11 +97,13 @@ TEST_F(WindowsWizard, ManualModeReadsTheTicksOfTheStepList) {
   click.hdr.idFrom = GetDlgCtrlID(list);
   click.hdr.code = LVN_COLUMNCLICK;
   click.iSubItem = 0;
-  SendMessageW(wizard_.frameStep(kPageSelectSteps), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+  SendMessageW(wizard_.frameStep(kPageSelectSteps), WM_NOTIFY, click.hdr.idFrom,
+               reinterpret_cast<LPARAM>(&click));
   wchar_t text[128];
   ListView_GetItemText(list, 0, 0, text, 128);
   EXPECT_EQ(os::win::Narrow(text), "Alle laufenden Prozesse beenden");
-  SendMessageW(wizard_.frameStep(kPageSelectSteps), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+  SendMessageW(wizard_.frameStep(kPageSelectSteps), WM_NOTIFY, click.hdr.idFrom,
+               reinterpret_cast<LPARAM>(&click));
   ListView_GetItemText(list, 0, 0, text, 128);
   EXPECT_EQ(os::win::Narrow(text), "Unnötige Windows-Funktionen ausschalten");
   EXPECT_TRUE(wizard_.logic().ToDo("defr"));
