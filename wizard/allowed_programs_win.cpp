@@ -63,8 +63,14 @@ bool AllowedProgramsPageWin::HandleMessage(UINT message, WPARAM wParam, LPARAM l
   if (message != WM_NOTIFY || !list_) return false;
   const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
   if (header.hwndFrom != list_->hwnd()) return false;
-  if (header.code == NM_SETFOCUS) {
+  // The list is taken up when the user works in it: a click, or Space that ticks a row. The focus
+  // alone is not enough: Tab passes through the list on its way to the buttons, and the focus comes
+  // back to it when the window is active again, neither of which says "Ja, diese Programme:".
+  const bool spaceInList =
+      header.code == LVN_KEYDOWN && reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_SPACE;
+  if (header.code == NM_CLICK || header.code == NM_DBLCLK || spaceInList) {
     logic_.ListGotFocus(arrangeStep_);
+    if (spaceInList) return false;  // the list still ticks the row
   } else if (const int column = list_->HandleNotify(header); column >= 0) {
     logic_.HeaderClicked(column);
   } else {
@@ -95,8 +101,6 @@ void AllowedProgramsPageWin::SetListBackground(bool windowColour) {
   InvalidateRect(list, nullptr, TRUE);
 }
 
-void AllowedProgramsPageWin::SetBusyPointer(bool busy) {
-  os::win::SetBusyCursor(busy);
-}
+void AllowedProgramsPageWin::SetBusyPointer(bool busy) { os::win::SetBusyCursor(busy); }
 
 }  // namespace flinkolo

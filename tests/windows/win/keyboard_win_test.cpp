@@ -182,9 +182,7 @@ TEST_F(WizardKeyboard, TabGoesThroughEveryPageInReadingOrder) {
        {[](W w) { return w.allowedProgramsPage().optAdjustNoPrograms(); },
         [](W w) { return w.allowedProgramsPage().lvProgrammeWindow(); }},
        true,
-       true,
-       {[](W w) { return w.allowedProgramsPage().optAdjustPrograms(); },
-        [](W w) { return w.allowedProgramsPage().lvProgrammeWindow(); }}},
+       true},
       {"132: the list",
        kPageUninstall,
        {[](W w) { return w.uninstallPage().lvUninstallWindow(); }},
@@ -391,6 +389,25 @@ TEST_F(WizardKeyboard, ArrowsMoveWithinAnOptionGroupAndSelect) {
   SetFocus(Defrag(DefragChoice::Now));
   keyboard_.Press({VK_DOWN});
   EXPECT_TRUE(IsWindowVisible(wizard_.defragPages().picDefragLater()));
+}
+
+TEST_F(WizardKeyboard, TabThroughTheListOfPage130KeepsNoProgramsChosenAndSpaceInItTakesItUp) {
+  Open(kPageQuick);
+  ShowPage(kPageAllowedPrograms);
+  const HWND none = wizard_.allowedProgramsPage().optAdjustNoPrograms();
+  const HWND programs = wizard_.allowedProgramsPage().optAdjustPrograms();
+  const HWND list = wizard_.allowedProgramsPage().lvProgrammeWindow();
+  SetFocus(none);
+  keyboard_.Press({VK_TAB});
+  ASSERT_EQ(GetFocus(), list);
+  keyboard_.Press({VK_TAB});  // on to the buttons
+  keyboard_.Press({VK_SHIFT, VK_TAB});
+  ASSERT_EQ(GetFocus(), list);
+  EXPECT_TRUE(Checked(none));
+  EXPECT_FALSE(Checked(programs));
+  keyboard_.Press({VK_SPACE});  // the user works in the list
+  EXPECT_TRUE(Checked(programs));
+  EXPECT_FALSE(Checked(none));
 }
 
 TEST_F(WizardKeyboard, SpaceTicksListRowsAndCheckBoxes) {

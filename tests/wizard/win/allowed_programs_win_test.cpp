@@ -102,9 +102,14 @@ TEST_F(AllowedProgramsPage, TheListLooksSwitchedOnWhileItsOptionIsSelected) {
   Click(page().optAdjustNoPrograms());
   EXPECT_EQ(ListBackground(), GetSysColor(COLOR_BTNFACE));
 
-  // The list taking the focus selects "Ja, diese Programme:".
+  // The focus alone, as Tab gives it on the way to the buttons, chooses nothing.
   ASSERT_NE(GetFocus(), page().lvProgrammeWindow());
   SetFocus(page().lvProgrammeWindow());
+  EXPECT_EQ(SendMessageW(page().optAdjustNoPrograms(), BM_GETCHECK, 0, 0), BST_CHECKED);
+  // A click in the list selects "Ja, diese Programme:".
+  NMHDR click{page().lvProgrammeWindow(), static_cast<UINT_PTR>(GetDlgCtrlID(page().lvProgrammeWindow())),
+              static_cast<UINT>(NM_CLICK)};
+  SendMessageW(wizard_.hwnd(), WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
   EXPECT_EQ(SendMessageW(page().optAdjustPrograms(), BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(SendMessageW(page().optAdjustNoPrograms(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   EXPECT_EQ(ListBackground(), GetSysColor(COLOR_WINDOW));
