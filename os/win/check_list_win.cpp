@@ -34,7 +34,8 @@ HIMAGELIST MakeCheckBoxImages(HWND list) {
     const HBRUSH clear = CreateSolidBrush(kClear);
     FillRect(memory, &all, clear);
     DeleteObject(clear);
-    RECT box{(kWidth - kBox) / 2, (height - kBox) / 2, (kWidth - kBox) / 2 + kBox, (height - kBox) / 2 + kBox};
+    RECT box{(kWidth - kBox) / 2, (height - kBox) / 2, (kWidth - kBox) / 2 + kBox,
+             (height - kBox) / 2 + kBox};
     DrawFrameControl(memory, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (checked ? DFCS_CHECKED : 0));
     SelectObject(memory, old);
     ImageList_AddMasked(images, picture.get(), kClear);
@@ -60,6 +61,8 @@ constexpr int kFirstColumnMargin = 4;
 // A header draws its text three edge widths (6 pixels) in from both sides, and a little more.
 constexpr int kHeaderPadding = 16;
 constexpr UINT_PTR kSubclassId = 1;
+// Posted to the list when rows came in: it fits its columns once the rows that come together are in.
+constexpr UINT kFitColumnsMessage = WM_APP + 0x31;
 
 // The rows' font: the face of the window's texts at the size of the system's dialog texts. In the
 // size of the body texts, a list's columns would not show the names, publishers and dates whole.
@@ -118,7 +121,8 @@ Win32CheckList::~Win32CheckList() {
   // The state images belong to the list; the list itself goes with its window.
   if (list_ && IsWindow(list_)) {
     RemoveWindowSubclass(list_, &Win32CheckList::ListProc, kSubclassId);
-    if (const HIMAGELIST images = ListView_SetImageList(list_, nullptr, LVSIL_STATE)) ImageList_Destroy(images);
+    if (const HIMAGELIST images = ListView_SetImageList(list_, nullptr, LVSIL_STATE))
+      ImageList_Destroy(images);
   }
   if (tip_ && IsWindow(tip_)) DestroyWindow(tip_);
   // The list may stay, with its window, after this object and its font have gone.
@@ -216,6 +220,14 @@ LRESULT CALLBACK Win32CheckList::ListProc(HWND list, UINT message, WPARAM wParam
   auto* me = reinterpret_cast<Win32CheckList*>(self);
   try {
     switch (message) {
+      case kFitColumnsMessage:
+        me->fitPending_ = false;
+        me->FitColumns();
+        return 0;
+      case WM_PAINT:
+        // A list drawn before the posted fitting arrives shows its columns fitted already.
+        if (me->fitPending_) me->FitColumns();
+        break;
       case WM_MOUSEMOVE:
         me->MouseMovedTo(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         break;
@@ -259,10 +271,17 @@ void Win32CheckList::AddRow(std::size_t row, const std::vector<std::string>& cel
     if (column > 0) ListView_SetItemText(list_, index, static_cast<int>(column), text.data());
     if (column < needs_.size()) needs_[column].cells.push_back(CellNeed(static_cast<int>(column), text));
   }
-  FitColumns();
+  FitColumnsSoon();
 }
 
-std::size_t Win32CheckList::RowCount() const { return static_cast<std::size_t>(ListView_GetItemCount(list_)); }
+void Win32CheckList::FitColumnsSoon() {
+  if (!fitPending_) fitPending_ = PostMessageW(list_, kFitColumnsMessage, 0, 0) != 0;
+  if (!fitPending_) FitColumns();
+}
+
+std::size_t Win32CheckList::RowCount() const {
+  return static_cast<std::size_t>(ListView_GetItemCount(list_));
+}
 
 int Win32CheckList::ItemOf(std::size_t row) const {
   LVFINDINFOW find{};
@@ -304,7 +323,8 @@ int Win32CheckList::HandleNotify(const NMHDR& header) {
   if (header.code == LVN_COLUMNCLICK) return reinterpret_cast<const NMLISTVIEW&>(header).iSubItem;
   if (header.code == NM_CLICK) {
     const int item = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
-    if (item >= 0) ListView_SetItemState(list_, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (item >= 0)
+      ListView_SetItemState(list_, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   }
   return -1;
 }

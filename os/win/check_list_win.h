@@ -46,6 +46,9 @@ class Win32CheckList : public CheckList {
   int CellNeed(int column, const std::wstring& text) const;
   int HeaderNeed(const std::wstring& header) const;
   void FitColumns();
+  // Fits the columns once the rows that come together are in: with every row added, the fitting
+  // would take time growing with the square of the rows (a restore list has thousands).
+  void FitColumnsSoon();
   // The texts of the item that do not fit their columns, one a line.
   std::wstring CutTexts(int item) const;
   void MouseMovedTo(POINT point);
@@ -59,6 +62,7 @@ class Win32CheckList : public CheckList {
   std::vector<Column> columns_;
   std::vector<ColumnNeeds> needs_;  // by column: the pixels its header and each of its cells need
   int hotItem_ = -1;                // the item under the mouse
+  bool fitPending_ = false;         // a fitting is posted
   std::wstring tipText_;            // the text the tooltip shows, kept while it shows
 };
 

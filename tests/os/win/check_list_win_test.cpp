@@ -56,9 +56,20 @@ int RoomForText(HWND list, int item, int column) {
   return label.right - label.left - 2 * kInset;
 }
 
+// The window events run, as the program's loop lets them between its steps: the list fits its
+// columns once the rows that came together are in.
+void LetTheListSettle() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
 // "row r, column c: text" for every text of the list that does not show whole, the headers as row
 // -1, by the list view's own measure of the text against the room its cell has.
 std::vector<std::string> CutTexts(HWND list, std::vector<std::pair<int, int>>* cells = nullptr) {
+  LetTheListSettle();
   std::vector<std::string> cut;
   const HWND header = ListView_GetHeader(list);
   const int columns = Header_GetItemCount(header);
@@ -166,8 +177,8 @@ class WindowsCheckList : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramState();
-    os::Platform ports{&win_.registry, &win_.files, &win_.system, &win_.shell, &win_.versions,
-                       &win_.tasks,    &win_.shutdown, &clock_, &win_.ui};
+    os::Platform ports{&win_.registry, &win_.files,    &win_.system, &win_.shell, &win_.versions,
+                       &win_.tasks,    &win_.shutdown, &clock_,      &win_.ui};
     os::Install(ports);
     form_.Load();
     ASSERT_TRUE(form_.list);
@@ -244,6 +255,7 @@ TEST_F(WindowsPageLists, AListWithoutRoomCutsTheFewestAndTellsThemInTheTooltip) 
 // after it.
 TEST_F(WindowsPageLists, TheRunValueAndTheShortcutOfAProgramReadDifferently) {
   const HWND list = restorePage_.list->hwnd();
+  LetTheListSettle();
   const std::wstring run = ItemText(list, 3, 0), shortcut = ItemText(list, 4, 0);
   ASSERT_EQ(shortcut.rfind(run, 0), 0u);
   ASSERT_GT(shortcut.size(), run.size());
@@ -302,7 +314,9 @@ TEST_F(WindowsCheckList, RowsKeepTheirMarksWhenTheirOrderChanges) {
 TEST_F(WindowsCheckList, ColumnsFitInsideTheListAlsoWithAScrollBar) {
   auto& list = *form_.list;
   list.Reset({{"Programm", 4095}, {"Hersteller", 2910}, {"Modul", 1200}});
-  for (std::size_t i = 0; i < 40; ++i) list.AddRow(i, {"Programm " + std::to_string(i), "Hersteller", "x.lnk"});
+  for (std::size_t i = 0; i < 40; ++i)
+    list.AddRow(i, {"Programm " + std::to_string(i), "Hersteller", "x.lnk"});
+  LetTheListSettle();
   RECT client{};
   GetClientRect(list.hwnd(), &client);
   int total = 0;
