@@ -124,11 +124,17 @@ void WindowsFunctionsPageWin::SetFunctionCaption(WindowsFunction function, const
 }
 
 void WindowsFunctionsPageWin::EnableFunctionButton(WindowsFunction function, bool enabled) {
-  EnableWindow(button(function), enabled);
+  const HWND control = button(function);
+  // The button pressed by the keyboard keeps the focus over its job: disabled, it hands the focus on
+  // to Next, and the user's next Enter, meant for the button again, would leave the page.
+  if (!enabled) focusedBeforeJob_ = GetFocus() == control ? control : nullptr;
+  EnableWindow(control, enabled);
+  if (enabled && focusedBeforeJob_ == control) {
+    focusedBeforeJob_ = nullptr;
+    if (IsWindowVisible(control)) SetFocus(control);
+  }
 }
 
-void WindowsFunctionsPageWin::SetBusyPointer(bool busy) {
-  os::win::SetBusyCursor(busy);
-}
+void WindowsFunctionsPageWin::SetBusyPointer(bool busy) { os::win::SetBusyCursor(busy); }
 
 }  // namespace flinkolo

@@ -40,6 +40,7 @@ class WindowsFunctionsPageWin : public WindowsFunctionsView {
   std::array<HWND, 4> descriptions_{};
   std::array<HWND, 4> buttons_{};
   std::array<ClickGuard, 4> jobEnded_{};  // one per button
+  HWND focusedBeforeJob_ = nullptr;       // the button that had the focus when its job began
   os::win::UniqueHfont descriptionFont_;
   os::win::UniqueHbrush bandBrush_;
   std::function<void()> arrangeStep_;

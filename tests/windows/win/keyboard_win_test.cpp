@@ -410,6 +410,15 @@ TEST_F(WizardKeyboard, TabThroughTheListOfPage130KeepsNoProgramsChosenAndSpaceIn
   EXPECT_FALSE(Checked(none));
 }
 
+TEST_F(WizardKeyboard, AFunctionButtonPressedByEnterKeepsTheFocusForTheNextEnter) {
+  Open(kPageWindowsFunctions);
+  const HWND aero = wizard_.windowsFunctionsPage().button(WindowsFunction::Aero);
+  SetFocus(aero);
+  keyboard_.Press({VK_RETURN});
+  EXPECT_EQ(GetFocus(), aero);
+  EXPECT_EQ(VisiblePage(), kPageWindowsFunctions);
+}
+
 TEST_F(WizardKeyboard, SpaceTicksListRowsAndCheckBoxes) {
   wizard_.logic().subStartInManualMode();
   wizard_.Show(nullptr);
