@@ -10,19 +10,12 @@ namespace flinkolo {
 
 std::int16_t intLastLine = 0;
 
-namespace {
-
-// One item after another on the same line (a walk reports every file it deletes) lets the events
-// run at most every 10 ms, as the long file loops do, and the page draws what it was given then: a
-// pass of the event queue, or a drawing, for every item would cost more than the item itself.
-bool NextItem(const std::string& title, std::int16_t lineNo) {
-  return title.empty() && lineNo == intLastLine;
-}
-
-}  // namespace
-
 void ReportProgress(const std::string& title, std::int16_t lineNo, const std::string& lineText,
                     const std::string& detail, bool showBar) {
+  // One item after another on the same line (a walk reports every file it deletes) lets the events
+  // run at most every 10 ms, as the long file loops do, and the page draws what it was given then: a
+  // pass of the event queue, or a drawing, for every item would cost more than the item itself.
+  const bool nextItem = title.empty() && lineNo == intLastLine;
   // Without a wizard to write into, only the pacing and the event pump remain.
   auto* host = dynamic_cast<ProgressHost*>(gfrmCurrentWizard);
   if (host) {
@@ -63,10 +56,9 @@ void ReportProgress(const std::string& title, std::int16_t lineNo, const std::st
     }
     if (!lineText.empty() && lineNo >= 1) page.SetLineText(lineNo, lineText);
     if (!detail.empty()) FitLabelCaption(page.Detail(), detail);
-    if (!NextItem(title, lineNo)) page.Paint();
+    if (!nextItem) page.Paint();
   }
   auto& clock = *os::Current().clock;
-  const bool nextItem = NextItem(title, lineNo);
   if (lineNo != 0 && lineNo != intLastLine) clock.Sleep(1000);
   intLastLine = lineNo;
   if (nextItem)
