@@ -22,7 +22,7 @@
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
 #include "restore/restore_wizard_win.h"
-#include "tests/wizard/win/recording_work_win.h"
+#include "tests/wizard/win/wizard_test_support_win.h"
 #include "windows/main_window_win.h"
 #include "wizard/default_work.h"
 #include "wizard/defrag.h"
@@ -124,20 +124,8 @@ class WizardKeyboard : public KeyboardTest {
     wizard_.Show(nullptr);
     ShowPage(page);
   }
-  void ShowPage(int page) {
-    wizard_.logic().miAktStep = page;
-    wizard_.logic().SubShowStep();
-    wizard_.logic().subArrangeStep();
-  }
-  int VisiblePage() {
-    int visible = 0, count = 0;
-    for (int page : kWizardPages)
-      if (IsWindowVisible(wizard_.frameStep(page))) {
-        visible = page;
-        ++count;
-      }
-    return count == 1 ? visible : -count;
-  }
+  void ShowPage(int page) { ShowWizardPage(wizard_, page); }
+  int VisiblePage() { return VisibleWizardPage(wizard_); }
   HWND Button(WizardButton which) { return wizard_.button(which); }
   HWND Function(WindowsFunction function) { return wizard_.windowsFunctionsPage().button(function); }
   HWND Defrag(DefragChoice choice) { return wizard_.defragPages().option(choice); }

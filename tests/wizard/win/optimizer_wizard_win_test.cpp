@@ -13,7 +13,7 @@
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
 #include "tests/os/win/texts_fit.h"
-#include "tests/wizard/win/recording_work_win.h"
+#include "tests/wizard/win/wizard_test_support_win.h"
 #include "wizard/default_work.h"
 #include "wizard/optimizer_wizard_win.h"
 
@@ -35,15 +35,7 @@ class WindowsWizard : public ::testing::Test {
     ResetProgramState();
   }
   void Click(WizardButton which) { SendMessageW(wizard_.button(which), BM_CLICK, 0, 0); }
-  int VisiblePage() {
-    int visible = 0, count = 0;
-    for (int page : kWizardPages)
-      if (IsWindowVisible(wizard_.frameStep(page))) {
-        visible = page;
-        ++count;
-      }
-    return count == 1 ? visible : -count;
-  }
+  int VisiblePage() { return VisibleWizardPage(wizard_); }
   std::string Caption(WizardButton which) { return os::win::WindowText(wizard_.button(which)); }
 
   os::win::WindowsPlatform win_;

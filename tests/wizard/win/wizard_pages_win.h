@@ -18,6 +18,7 @@
 #include "core/progress.h"
 #include "engine/change_log.h"
 #include "os/win/platform_win.h"
+#include "tests/wizard/win/wizard_test_support_win.h"
 #include "wizard/optimization_run.h"
 #include "wizard/optimizer_wizard_win.h"
 
@@ -115,22 +116,10 @@ class WizardPages : public ::testing::Test {
     CloseChangeLog();
     ResetProgramState();
   }
-  void ShowPage(int page) {
-    wizard_.logic().miAktStep = page;
-    wizard_.logic().SubShowStep();
-    wizard_.logic().subArrangeStep();
-  }
+  void ShowPage(int page) { ShowWizardPage(wizard_, page); }
   static void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
   HWND Button(WizardButton which) { return wizard_.button(which); }
-  int VisiblePage() {
-    int visible = 0, count = 0;
-    for (int page : kWizardPages)
-      if (IsWindowVisible(wizard_.frameStep(page))) {
-        visible = page;
-        ++count;
-      }
-    return count == 1 ? visible : -count;
-  }
+  int VisiblePage() { return VisibleWizardPage(wizard_); }
   DefragPagesWin& defrag() { return wizard_.defragPages(); }
 
   os::win::WindowsPlatform win_;

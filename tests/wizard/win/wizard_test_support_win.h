@@ -1,12 +1,13 @@
 #pragma once
-// The wizard's work for the Windows-side tests of its pages: the run only walks the pages as the
-// optimization does, and a restart is counted.
+// For the Windows-side tests of the wizard: its work, where the run only walks the pages as the
+// optimization does and a restart is counted, and the pages of its window.
 #include <windows.h>
 
 #include "wizard/default_work.h"
 #include "wizard/defrag.h"
 #include "wizard/defrag_win.h"
 #include "wizard/optimizer_wizard.h"
+#include "wizard/optimizer_wizard_win.h"
 
 namespace flinkolo {
 
@@ -34,5 +35,23 @@ class RecordingWork : public DefaultWizardWork {
   }
   DefragPagesWin* defrag = nullptr;
 };
+
+// Shows the page as the wizard's logic does when it walks there.
+inline void ShowWizardPage(frmAssistentOptimizer& wizard, int page) {
+  wizard.logic().miAktStep = page;
+  wizard.logic().SubShowStep();
+  wizard.logic().subArrangeStep();
+}
+
+// The one page whose panel is visible; minus the number of visible panels when that is not one.
+inline int VisibleWizardPage(frmAssistentOptimizer& wizard) {
+  int visible = 0, count = 0;
+  for (int page : kWizardPages)
+    if (IsWindowVisible(wizard.frameStep(page))) {
+      visible = page;
+      ++count;
+    }
+  return count == 1 ? visible : -count;
+}
 
 }  // namespace flinkolo
