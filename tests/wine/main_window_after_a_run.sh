@@ -12,19 +12,6 @@ wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
 cp -r "$build/pictures" "$WINEPREFIX/drive_c/tests/"
 
 drive() { WINE_CALL_TIMEOUT=70 wine_call 'C:\tests\drive.exe' "$@"; }
-# Waits until the control is enabled after it was disabled: the run went through its progress page.
-run_ends() {  # window class, control id
-  local state=running rc
-  for _ in $(seq 1 240); do
-    drive enabled "$1" "$2"
-    rc=$?
-    [ $rc -eq 4 ] && return 1
-    [ $rc -eq 3 ] && state=seen
-    [ $rc -eq 0 ] && [ $state = seen ] && return 0
-    sleep 0.5
-  done
-  return 1
-}
 # Waits up to 30 s until a visible control of the window reads the text.
 shows() {  # window class, text
   for _ in $(seq 1 60); do

@@ -84,19 +84,6 @@ done
 before=$WINEPREFIX/before after=$WINEPREFIX/after optimized=$WINEPREFIX/optimized
 echo "ok   the quick optimization opens the wizard"
 
-# Waits until the control is enabled after it was disabled: the run went through its progress page.
-run_ends() {  # window class, control id
-  local state=running rc
-  for _ in $(seq 1 240); do
-    drive enabled "$1" "$2"
-    rc=$?
-    [ $rc -eq 4 ] && return 1
-    [ $rc -eq 3 ] && state=seen
-    [ $rc -eq 0 ] && [ $state = seen ] && return 0
-    sleep 0.5
-  done
-  return 1
-}
 
 check "Next leads to the processes page" drive click PCFlinkoloOptimizer 1003
 check "Next starts the run, the processes are kept" drive click PCFlinkoloOptimizer 1003

@@ -65,3 +65,18 @@ wine_install() {
   mkdir -p "$WINEPREFIX/drive_c/tests"
   cp "$@" "$WINEPREFIX/drive_c/tests/"
 }
+
+# Waits until the control is enabled after it was disabled: the run went through its progress page.
+# Uses the caller's `drive` (the test driver with its timeout).
+run_ends() {  # window class, control id
+  local state=running rc
+  for _ in $(seq 1 240); do
+    drive enabled "$1" "$2"
+    rc=$?
+    [ $rc -eq 4 ] && return 1
+    [ $rc -eq 3 ] && state=seen
+    [ $rc -eq 0 ] && [ $state = seen ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
