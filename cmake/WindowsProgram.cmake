@@ -36,6 +36,7 @@ add_library(flinkolo_windows STATIC
   wizard/defrag_win.cpp
   wizard/program_uninstall_win.cpp
   wizard/windows_functions_win.cpp
+  restore/changes_viewer_win.cpp
   restore/restore_wizard_win.cpp
   core/progress_page_win.cpp
 )
@@ -92,6 +93,7 @@ add_executable(flinkolo_win_tests
   tests/os/win/tasks_without_rpc_win_test.cpp
   tests/os/win/unbranded_system_files_win_test.cpp
   tests/os/win/version_resources_win_test.cpp
+  tests/restore/win/changes_viewer_win_test.cpp
   tests/restore/win/restore_wizard_win_test.cpp
   tests/windows/win/keyboard_win_test.cpp
   tests/windows/win/main_window_win_test.cpp
