@@ -31,6 +31,7 @@ target_link_libraries(flinkolo_win PUBLIC flinkolo_core ${FLINKOLO_WIN_LIBS})
 # The windows of the program.
 add_library(flinkolo_windows STATIC
   windows/main_window_win.cpp
+  windows/statistics_win.cpp
   wizard/optimizer_wizard_win.cpp
   wizard/allowed_programs_win.cpp
   wizard/defrag_win.cpp
@@ -97,6 +98,7 @@ add_executable(flinkolo_win_tests
   tests/restore/win/restore_wizard_win_test.cpp
   tests/windows/win/keyboard_win_test.cpp
   tests/windows/win/main_window_win_test.cpp
+  tests/windows/win/statistics_win_test.cpp
   tests/wizard/win/allowed_programs_win_test.cpp
   tests/wizard/win/optimizer_wizard_win_test.cpp
   tests/wizard/win/program_uninstall_win_test.cpp
