@@ -157,6 +157,10 @@ add_test(NAME win.program.restore_round_trip
 # end of the program once a run cancelled by closing the main window has stopped.
 add_test(NAME win.program.main_window_after_a_run
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/main_window_after_a_run.sh $<TARGET_FILE_DIR:pcflinkolo>)
+# The "/stat" start after a quick optimization: the statistics window, the past changes from it, then
+# the main window.
+add_test(NAME win.program.statistics_after_a_run
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/statistics_after_a_run.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
 # The program killed hard again and again while it switches services off.
 add_test(NAME win.program.kill_during_services
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/kill_during_services.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
@@ -167,7 +171,7 @@ add_test(NAME win.demo.uninstallers
 add_test(NAME win.program.uninstall_batch
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/uninstall_batch.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
 set(WINE_TESTS win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
-    win.program.restore_round_trip win.program.main_window_after_a_run
+    win.program.restore_round_trip win.program.main_window_after_a_run win.program.statistics_after_a_run
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp win.program.keyboard)
 set_tests_properties(${WINE_TESTS} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)

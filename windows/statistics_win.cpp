@@ -60,9 +60,9 @@ void frmStatistics::OnLoad() {
   Label(120, 120, 6645, 480, "Resultat der Optimierung", titleFont_.get());
   Label(3120, 840, 2145, 195, "Anzahl Hintergrund-Prozesse:", smallFont_.get());
   const auto line = [&](int left, int right, int y, COLORREF colour) {
-    ShowWindow(os::win::CreatePanel(window, TwipsToPixels(left), TwipsToPixels(y),
-                                    TwipsToPixels(right - left), 1, colour),
-               SW_SHOW);
+    const HWND drawn = os::win::CreatePanel(window, TwipsToPixels(left), TwipsToPixels(y),
+                                            TwipsToPixels(right - left), 1, colour);
+    SetWindowPos(drawn, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   };
   line(kGraphLeft, kGraphRight, kGraphTop, RGB(0x80, 0x80, 0x80));
   line(kGraphLeft, kGraphRight, kGraphBottom, RGB(0, 0, 0));
@@ -76,17 +76,20 @@ void frmStatistics::OnLoad() {
   Label(2880, 2760, 1695, 255, "Vor Optimierung", smallFont_.get(), SS_CENTER);
   Label(4320, 2760, 1695, 255, "Nach Optimierung", smallFont_.get(), SS_CENTER);
 
+  // The counts are taller than their rows and reach down to the rule below them: they do not draw
+  // over the rule, which lies in front of them.
+  constexpr DWORD kCount = SS_RIGHT | WS_CLIPSIBLINGS;
   Label(120, 3240, 8055, 375, "Optimiert:", bodyFont_.get());
   line(120, 8640, 3720, RGB(0, 0, 0));
   Label(120, 3840, 3975, 375, "Prozesse entfernt", bodyFont_.get());
-  lblRemovedProcesses_ = Label(3120, 3840, 1815, 495, "0", bodyFont_.get(), SS_RIGHT);
+  lblRemovedProcesses_ = Label(3120, 3840, 1815, 495, "0", bodyFont_.get(), kCount);
   Label(5040, 3840, 1575, 375, "Elemente", bodyFont_.get());
   Label(120, 4320, 2775, 375, "Sonstiges", bodyFont_.get());
-  lblSonstiges_ = Label(3120, 4320, 1815, 495, "0", bodyFont_.get(), SS_RIGHT);
+  lblSonstiges_ = Label(3120, 4320, 1815, 495, "0", bodyFont_.get(), kCount);
   Label(5040, 4320, 1575, 375, "Elemente", bodyFont_.get());
   line(120, 8640, 4800, RGB(0, 0, 0));
   Label(120, 5040, 2775, 375, "Gesamt", bodyFont_.get());
-  lblGesamt_ = Label(3120, 5040, 1815, 495, "0", bodyFont_.get(), SS_RIGHT);
+  lblGesamt_ = Label(3120, 5040, 1815, 495, "0", bodyFont_.get(), kCount);
   Label(5040, 5040, 1575, 375, "Elemente", bodyFont_.get());
   cmdAnsicht_ = CreateControl(window, L"BUTTON", "Ansicht...", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                               {7200, 5040, 1455, 375}, kIdAnsicht);

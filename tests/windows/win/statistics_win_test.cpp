@@ -120,6 +120,16 @@ TEST_F(WindowsStatistics, AWindowOfItsOwnThatShowsWhole) {
   MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&ok), 2);
   EXPECT_LE(ok.bottom, client.bottom);
   EXPECT_EQ(wintest::TextsThatDoNotFit(window), std::vector<std::string>{});
+  // The rules above and below "Sonstiges" show whole, also where the counts reach down to them.
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const HDC dc = GetDC(window);
+  for (const int y : {3720, 4800}) {
+    int gaps = 0;
+    for (int x = statistics_.TwipsToPixels(120); x < statistics_.TwipsToPixels(8640); ++x)
+      gaps += GetPixel(dc, x, statistics_.TwipsToPixels(y)) != RGB(0, 0, 0);
+    EXPECT_EQ(gaps, 0) << "the rule at " << y << " twips";
+  }
+  ReleaseDC(window, dc);
 }
 
 // What the window of past changes found while it was open over the statistics window.
