@@ -14,7 +14,7 @@ add_library(flinkolo_win STATIC
   os/win/files_win.cpp
   os/win/form_win.cpp
   os/win/guarded_call_win.S
-  os/win/pictures_win.cpp
+  os/win/decoration_win.cpp
   os/win/platform_win.cpp
   os/win/processes_win.cpp
   os/win/registry_win.cpp
