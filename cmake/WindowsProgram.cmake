@@ -54,9 +54,10 @@ add_executable(pcflinkolo WIN32
   resources/pcflinkolo.rc
 )
 target_link_libraries(pcflinkolo PRIVATE flinkolo_windows)
-# The pictures folder lies next to the program.
+# The pictures and the theme lie next to the program.
 add_custom_command(TARGET pcflinkolo POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources/pictures $<TARGET_FILE_DIR:pcflinkolo>/pictures)
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources/pictures $<TARGET_FILE_DIR:pcflinkolo>/pictures
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources/Styles $<TARGET_FILE_DIR:pcflinkolo>/Styles)
 target_compile_options(pcflinkolo PRIVATE ${FLINKOLO_WARNINGS})
 set_source_files_properties(resources/pcflinkolo.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/pcflinkolo.ico;${CMAKE_SOURCE_DIR}/resources/pcflinkolo.manifest")
