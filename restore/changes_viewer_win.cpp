@@ -23,6 +23,7 @@ void frmChangements::OnLoad() {
                                                 bodyFont_.get(), os::win::Win32CheckList::Boxes::None);
   cmdOk_ = CreateControl(window, L"BUTTON", "&Schliessen", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                          {6840, 5880, 1935, 375}, kIdOk);
+  SetBackgroundPicture(PicturePath("bg-window.bmp"));
   subLoadRestoreList();
 }
 

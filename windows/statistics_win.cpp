@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "core/program.h"
 #include "os/win/text_win.h"
 #include "windows/statistics.h"
+#include "windows/theme.h"
 
 namespace flinkolo {
 namespace {
@@ -12,7 +14,11 @@ constexpr UINT_PTR kProcessCountTimer = 1;
 constexpr int kGraphLeft = 3120, kGraphRight = 5760;
 constexpr int kBar1Left = 3360, kBar2Left = 4800, kBarWidth = 675;
 constexpr int kWidth = 8832, kHeight = 6432;
+// The design's colours, where the theme names none.
+constexpr COLORREF kBackground = RGB(0xF8, 0xFA, 0xFC);
 constexpr COLORREF kBarColour = RGB(0x3C, 0x8C, 0xDC);
+constexpr COLORREF kScaleColour = RGB(0x80, 0x80, 0x80);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // The window in the middle of the other's, within the screen's work area.
 void CentreOn(HWND window, HWND other) {
@@ -43,6 +49,13 @@ HWND frmStatistics::Label(int x, int y, int width, int height, const std::string
 
 void frmStatistics::OnLoad() {
   const HWND window = hwnd();
+  const ThemeColours theme = LoadProgramTheme();
+  const COLORREF text = theme.text.value_or(kBlack);
+  colours_ = {theme.title.value_or(text), theme.bar.value_or(kBarColour),
+              theme.barText.value_or(RGB(255, 255, 255))};
+  background().SetPlainColour(theme.background.value_or(kBackground));
+  background().SetTextColour(text);
+  barBrush_.reset(CreateSolidBrush(colours_.bar));
   titleFont_ = os::win::MakeFont(window, L"Tahoma", 15.6, false);
   bodyFont_ = os::win::MakeFont(window, L"Tahoma", 12, false);
   smallFont_ = os::win::MakeFont(window, L"Tahoma", 8, false);
@@ -57,7 +70,7 @@ void frmStatistics::OnLoad() {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   os::win::SetWindowIcons(window, "AAA", true);
 
-  Label(120, 120, 6645, 480, "Resultat der Optimierung", titleFont_.get());
+  lblTitle_ = Label(120, 120, 6645, 480, "Resultat der Optimierung", titleFont_.get());
   Label(3120, 840, 2145, 195, "Anzahl Hintergrund-Prozesse:", smallFont_.get());
   const auto line = [&](int left, int right, int y, COLORREF colour) {
     const HWND drawn = os::win::CreatePanel(window, TwipsToPixels(left), TwipsToPixels(y),
@@ -80,14 +93,14 @@ void frmStatistics::OnLoad() {
   // over the rule, which lies in front of them.
   constexpr DWORD kCount = SS_RIGHT | WS_CLIPSIBLINGS;
   Label(120, 3240, 8055, 375, "Optimiert:", bodyFont_.get());
-  line(120, 8640, 3720, RGB(0, 0, 0));
+  line(120, 8640, 3720, text);
   Label(120, 3840, 3975, 375, "Prozesse entfernt", bodyFont_.get());
   lblRemovedProcesses_ = Label(3120, 3840, 1815, 495, "0", bodyFont_.get(), kCount);
   Label(5040, 3840, 1575, 375, "Elemente", bodyFont_.get());
   Label(120, 4320, 2775, 375, "Sonstiges", bodyFont_.get());
   lblSonstiges_ = Label(3120, 4320, 1815, 495, "0", bodyFont_.get(), kCount);
   Label(5040, 4320, 1575, 375, "Elemente", bodyFont_.get());
-  line(120, 8640, 4800, RGB(0, 0, 0));
+  line(120, 8640, 4800, text);
   Label(120, 5040, 2775, 375, "Gesamt", bodyFont_.get());
   lblGesamt_ = Label(3120, 5040, 1815, 495, "0", bodyFont_.get(), kCount);
   Label(5040, 5040, 1575, 375, "Elemente", bodyFont_.get());
@@ -100,7 +113,10 @@ void frmStatistics::OnLoad() {
   viewer_.Load();
   subLoadBalken();
   SetTimer(window, kProcessCountTimer, 5000, nullptr);
+  DoTheme();
 }
+
+void frmStatistics::DoTheme() { SetBackgroundPicture(PicturePath("bg-window.bmp")); }
 
 void frmStatistics::OnUnload() {
   KillTimer(hwnd(), kProcessCountTimer);
@@ -181,6 +197,22 @@ LRESULT frmStatistics::OnMessage(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_TIMER:
       if (wParam == kProcessCountTimer) timProcessCount_Timer();
       return 0;
+    case WM_CTLCOLORSTATIC: {
+      const auto control = reinterpret_cast<HWND>(lParam);
+      const auto dc = reinterpret_cast<HDC>(wParam);
+      // The numbers stand on their bars, in the bars' colours.
+      if (control == lblBalken1_ || control == lblBalken2_) {
+        SetBkColor(dc, colours_.bar);
+        SetTextColor(dc, colours_.barText);
+        return reinterpret_cast<LRESULT>(barBrush_.get());
+      }
+      if (control == lblTitle_) {
+        const LRESULT brush = Win32Form::OnMessage(window, message, wParam, lParam);
+        SetTextColor(dc, colours_.title);
+        return brush;
+      }
+      break;
+    }
     default:
       break;
   }

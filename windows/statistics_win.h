@@ -49,6 +49,8 @@ class frmStatistics : public os::win::Win32Form {
   HWND DefaultButton() const override { return cmdOk_; }
 
  private:
+  // The background picture.
+  void DoTheme();
   HWND Label(int x, int y, int width, int height, const std::string& text, HFONT font, DWORD style = SS_LEFT);
   // Places a bar at `height` twips and its number on it; shownHeight is the bar's height now.
   void PlaceBar(HWND bar, HWND label, int left, int& shownHeight, int height, std::int32_t number);
@@ -61,6 +63,13 @@ class frmStatistics : public os::win::Win32Form {
   HWND cmdAnsicht_ = nullptr, cmdOk_ = nullptr;
   int bar1Height_ = 0, bar2Height_ = 0;  // twips
   os::win::UniqueHfont titleFont_, bodyFont_, smallFont_;
+  HWND lblTitle_ = nullptr;
+  // The colours that the window's background does not give, from the theme where it names them.
+  struct Colours {
+    COLORREF title, bar, barText;
+  };
+  Colours colours_{};
+  os::win::UniqueHbrush barBrush_;
 };
 
 }  // namespace flinkolo
