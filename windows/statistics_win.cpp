@@ -77,12 +77,12 @@ void frmStatistics::OnLoad() {
                                             TwipsToPixels(right - left), 1, colour);
     SetWindowPos(drawn, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   };
-  line(kGraphLeft, kGraphRight, kGraphTop, RGB(0x80, 0x80, 0x80));
-  line(kGraphLeft, kGraphRight, kGraphBottom, RGB(0, 0, 0));
+  line(kGraphLeft, kGraphRight, kGraphTop, kScaleColour);
+  line(kGraphLeft, kGraphRight, kGraphBottom, theme.line.value_or(kBlack));
   imgBalken1_ =
-      os::win::CreatePanel(window, TwipsToPixels(kBar1Left), 0, TwipsToPixels(kBarWidth), 0, kBarColour);
+      os::win::CreatePanel(window, TwipsToPixels(kBar1Left), 0, TwipsToPixels(kBarWidth), 0, colours_.bar);
   imgBalken2_ =
-      os::win::CreatePanel(window, TwipsToPixels(kBar2Left), 0, TwipsToPixels(kBarWidth), 0, kBarColour);
+      os::win::CreatePanel(window, TwipsToPixels(kBar2Left), 0, TwipsToPixels(kBarWidth), 0, colours_.bar);
   // The numbers stand on their bars and are as wide as they are.
   lblBalken1_ = Label(kBar1Left, 1440, kBarWidth, 255, "", smallFont_.get(), SS_CENTER);
   lblBalken2_ = Label(kBar2Left, 2160, kBarWidth, 255, "", smallFont_.get(), SS_CENTER);

@@ -12,10 +12,13 @@
 set -uo pipefail
 build=$1 source=$2
 . "$(dirname "$0")/wine-env.sh"
-wine_prefix_up
-bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
-wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
-cp -r "$build/pictures" "$WINEPREFIX/drive_c/tests/"
+bring_up() {
+  wine_prefix_up
+  bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
+  wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
+  cp -r "$build/pictures" "$WINEPREFIX/drive_c/tests/"
+}
+bring_up
 
 drive() { WINE_CALL_TIMEOUT=70 wine_call 'C:\tests\drive.exe' "$@"; }
 # Waits up to 30 s until a visible control of the window reads the text.
@@ -55,10 +58,21 @@ setting() {  # value name: its number, or nothing
   [ -n "$hex" ] && echo $((16#$hex))
 }
 
-# The quick optimization, the processes kept; the wizard closed after the run.
-wine_call 'C:\tests\pcflinkolo.exe' &
-program=$!
-check "the quick optimization opens the wizard" drive press PCFlinkoloMain 2001
+# The quick optimization, the processes kept; the wizard closed after the run. Under load Wine now
+# and then fails to bring up the first window of a fresh prefix; the machine is then made once more.
+for attempt in 1 2; do
+  wine_call 'C:\tests\pcflinkolo.exe' &
+  program=$!
+  sleep 2  # the program brings up the prefix's desktop before the helper looks at it
+  drive press PCFlinkoloMain 2001 && break
+  echo "attempt $attempt: no main window"
+  [ "$attempt" = 2 ] && { echo "FAIL the quick optimization opens the wizard"; exit 1; }
+  wine_prefix_down
+  wait "$program" 2>/dev/null
+  bring_up
+done
+echo "ok   the quick optimization opens the wizard"
+passed=$((passed + 1))
 check "Next leads to the processes page" drive press PCFlinkoloOptimizer 1003
 check "Next starts the run, the processes are kept" drive click PCFlinkoloOptimizer 1003
 check "the optimization runs to its end" run_ends PCFlinkoloOptimizer 1003

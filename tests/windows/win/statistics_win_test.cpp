@@ -132,6 +132,23 @@ TEST_F(WindowsStatistics, AWindowOfItsOwnThatShowsWhole) {
   ReleaseDC(window, dc);
 }
 
+TEST_F(WindowsStatistics, TheChartTakesItsColoursFromTheTheme) {
+  platform_.files.AddFile("C:\\Program Files\\Kestrow Software\\PC Flinkolo\\Styles\\Office2007.cjstyles",
+                          os::kAttrNormal, "[NormalBlue.ini]\r\nBar=#204060\r\nLine=#A01010\r\n");
+  settings::WriteNumber(settings::kPreviousProcessCount, 40);
+  RunProcesses(20);
+  statistics_.Show(nullptr);
+  RedrawWindow(statistics_.hwnd(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const HDC dc = GetDC(statistics_.hwnd());
+  // Inside bar 2, below its number, and on the base line beside the bars.
+  const COLORREF bar = GetPixel(dc, statistics_.TwipsToPixels(4800 + 60), statistics_.TwipsToPixels(2600));
+  const COLORREF base = GetPixel(dc, statistics_.TwipsToPixels(3200), statistics_.TwipsToPixels(2640));
+  ReleaseDC(statistics_.hwnd(), dc);
+  EXPECT_EQ(bar, RGB(0x20, 0x40, 0x60));
+  EXPECT_EQ(base, RGB(0xA0, 0x10, 0x10));
+}
+
 // What the window of past changes found while it was open over the statistics window.
 struct WhileOpen {
   int ticks = 0;
