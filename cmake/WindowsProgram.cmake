@@ -30,7 +30,9 @@ target_link_libraries(flinkolo_win PUBLIC flinkolo_core ${FLINKOLO_WIN_LIBS})
 
 # The windows of the program.
 add_library(flinkolo_windows STATIC
+  windows/about_win.cpp
   windows/main_window_win.cpp
+  windows/popup_menus_win.cpp
   wizard/optimizer_wizard_win.cpp
   wizard/allowed_programs_win.cpp
   wizard/defrag_win.cpp

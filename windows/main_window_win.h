@@ -5,7 +5,9 @@
 
 #include "os/win/form_win.h"
 #include "restore/restore_wizard_win.h"
+#include "windows/about_win.h"
 #include "windows/main_window.h"
+#include "windows/popup_menus_win.h"
 #include "wizard/optimization_run.h"
 #include "wizard/optimizer_wizard_win.h"
 
@@ -16,6 +18,7 @@ class frmMain : public os::win::Win32Form, public MainWindowView {
   frmMain();
   frmAssistentOptimizer& wizard() { return wizard_; }
   frmRestore& restore() { return restore_; }
+  frmAbout& about() { return about_; }
 
   MainWindowButtons& buttons() { return buttons_; }
   // The gauge refresh of the 5-second timer.
@@ -48,6 +51,8 @@ class frmMain : public os::win::Win32Form, public MainWindowView {
   OptimizationWork work_{stages_};
   frmAssistentOptimizer wizard_{work_};
   frmRestore restore_;
+  frmPopupMenus popupMenus_;
+  frmAbout about_;
   MainWindowButtons buttons_{wizard_.logic(), wizard_, restore_.logic(), restore_, this};
   std::int32_t mlMaxProcesses = 0;
   HWND cmdFlinkolo_ = nullptr;
