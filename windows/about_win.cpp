@@ -1,9 +1,8 @@
 #include "windows/about_win.h"
 
-#include "core/file_system.h"
 #include "core/program.h"
 #include "core/texts.h"
-#include "os/win/pictures_win.h"
+#include "os/win/decoration_win.h"
 #include "os/win/text_win.h"
 #include "windows/about.h"
 
@@ -33,11 +32,8 @@ void frmAbout::OnLoad() {
   link.lfUnderline = TRUE;
   linkFont_.reset(CreateFontIndirectW(&link));
 
-  const HWND picLogo =
-      CreateControl(window, L"STATIC", "", WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, {120, 240, 735, 855});
-  logo_ =
-      os::win::LoadPicture(AddBackslash(ProgramFolder()) + "pictures\\app48.png", GetSysColor(COLOR_BTNFACE));
-  if (logo_) SendMessageW(picLogo, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(logo_.get()));
+  picLogo_ = CreateControl(window, L"STATIC", "", WS_VISIBLE | SS_ICON | SS_CENTERIMAGE | SS_REALSIZEIMAGE,
+                           {120, 240, 735, 855});
   Label(1050, 240, 4605, 480, FormatText("%Productname%"), titleFont_.get());
   lblVersion_ = Label(1050, 780, 3885, 225, AboutVersionText(), font_.get());
   Label(1050, 1125, 4485, 1890, FormatText(kMakerNotice), font_.get());
@@ -66,6 +62,13 @@ void frmAbout::OnLoad() {
                          {4245, 3585, 1260, 345}, kIdOk, font_.get());
   cmdSysInfo_ = CreateControl(window, L"BUTTON", "&Systeminfo...", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                               {4260, 4035, 1245, 345}, kIdSysInfo, font_.get());
+  DoTheme();
+}
+
+void frmAbout::DoTheme() {
+  // A missing picture leaves its place empty.
+  os::win::LoadButtonPicture(picLogo_, PicturePath("app48.png"), logo_);
+  SetBackgroundPicture(PicturePath("bg-window.bmp"));
 }
 
 bool frmAbout::OnQueryClose() {

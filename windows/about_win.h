@@ -27,13 +27,16 @@ class frmAbout : public os::win::Win32Form {
 
  private:
   HWND Label(int x, int y, int width, int height, const std::string& text, HFONT font, DWORD style = 0);
+  // The logo and the background picture.
+  void DoTheme();
 
+  HWND picLogo_ = nullptr;
   HWND lblVersion_ = nullptr;
   HWND lblURL_ = nullptr;
   HWND cmdOK_ = nullptr;
   HWND cmdSysInfo_ = nullptr;
   os::win::UniqueHfont font_, titleFont_, linkFont_;
-  os::win::UniqueHbitmap logo_;
+  os::win::UniqueHicon logo_;
 };
 
 }  // namespace flinkolo
