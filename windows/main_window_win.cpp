@@ -38,6 +38,7 @@ frmMain::frmMain() : Win32Form(L"PCFlinkoloMain", "%Productname%", {0, 0, 8988, 
   work_.AttachAllowedPrograms(wizard_.allowedProgramsPage().logic());
   work_.AttachUninstall(wizard_.uninstallPage().logic());
   buttons_.AttachMenus(popupMenus_, *this, about_);
+  buttons_.AttachChangesViewer(changes_);
 }
 
 HWND frmMain::Label(int x, int y, int width, int height, const std::string& text, HFONT font, DWORD style) {

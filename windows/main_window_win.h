@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "os/win/form_win.h"
+#include "restore/changes_viewer_win.h"
 #include "restore/restore_wizard_win.h"
 #include "windows/about_win.h"
 #include "windows/main_window.h"
@@ -19,6 +20,7 @@ class frmMain : public os::win::Win32Form, public MainWindowView {
   frmAssistentOptimizer& wizard() { return wizard_; }
   frmRestore& restore() { return restore_; }
   frmAbout& about() { return about_; }
+  frmChangements& changes() { return changes_; }
 
   MainWindowButtons& buttons() { return buttons_; }
   // The gauge refresh of the 5-second timer.
@@ -55,6 +57,7 @@ class frmMain : public os::win::Win32Form, public MainWindowView {
   frmRestore restore_;
   frmPopupMenus popupMenus_;
   frmAbout about_;
+  frmChangements changes_;
   MainWindowButtons buttons_{wizard_.logic(), wizard_, restore_.logic(), restore_, this};
   std::int32_t mlMaxProcesses = 0;
   HWND cmdFlinkolo_ = nullptr;

@@ -14,6 +14,8 @@
 //   drive gone CLASS              waits until no window of that class is left: exit code 0, or 3
 //   drive answer CAPTION BUTTON   answers the message box with that caption (6 Yes, 7 No, 2 Cancel)
 //   drive enabled CLASS ID        exit code 0 when the control is enabled, 3 when it is disabled
+//   drive usable CLASS            exit code 0 when the window takes input, 3 when it is disabled (a window
+//                                 that waits for another it has opened)
 //   drive showing CLASS TEXT      exit code 0 when a visible control of the window reads TEXT, 3 when none does
 //   drive menu CLASS KEY...       waits for a popup menu of the window's program and types the keys
 //                                 (names as for key, one each) into it through the window that owns it
@@ -24,6 +26,8 @@
 //   drive running NAME            exit code 0 when a process of that file name runs, 3 when none does
 //   drive listed CLASS ID TEXT    exit code 0 when a row of the list view with that control id reads TEXT
 //                                 in its first column, 3 when none does
+//   drive rows CLASS ID TEXT      prints how many rows of the list view with that control id read TEXT in
+//                                 their first column
 //   drive tick CLASS ID TEXT      ticks the check box of the first row that reads TEXT; 3 when none does
 //   drive ticked CLASS ID TEXT    exit code 0 when the first row that reads TEXT is ticked, 3 when it is not
 //                                 (or no row does)
@@ -148,12 +152,12 @@ class RemoteList {
   RemoteList(const RemoteList&) = delete;
   RemoteList& operator=(const RemoteList&) = delete;
 
-  // The first row whose first column reads text, or -1.
-  int RowReading(const char* text) {
+  // The first row from `from` on whose first column reads text, or -1.
+  int RowReading(const char* text, int from = 0) {
     if (!memory_) return -1;
     const int count = static_cast<int>(Send(LVM_GETITEMCOUNT, 0, 0));
     char* remoteText = static_cast<char*>(memory_) + sizeof(LVITEMA);
-    for (int row = 0; row < count; ++row) {
+    for (int row = from; row < count; ++row) {
       LVITEMA item{};
       item.iSubItem = 0;
       item.pszText = remoteText;
@@ -315,6 +319,7 @@ int main(int argc, char** argv) {
   const HWND window = WaitForWindow(argv[2], nullptr);
   if (!window) return kMissing;
   if (std::strcmp(command, "wait") == 0) return 0;
+  if (std::strcmp(command, "usable") == 0) return IsWindowEnabled(window) ? 0 : 3;
   if (std::strcmp(command, "key") == 0) return argc >= 4 && TypeKeys(window, argv + 3, argc - 3) ? 0 : 2;
   if (std::strcmp(command, "menu") == 0) {
     if (argc < 4) return 2;
@@ -359,6 +364,13 @@ int main(int argc, char** argv) {
     return SendMessageTimeoutA(control, BM_CLICK, 0, 0, SMTO_NORMAL, 120000, &unused) ? 0 : kMissing;
   }
   if (std::strcmp(command, "enabled") == 0) return IsWindowEnabled(control) ? 0 : 3;
+  if (std::strcmp(command, "rows") == 0 && argc >= 5) {
+    RemoteList list(control);
+    int rows = 0;
+    for (int row = list.RowReading(argv[4]); row >= 0; row = list.RowReading(argv[4], row + 1)) ++rows;
+    std::printf("%d\n", rows);
+    return 0;
+  }
   if ((std::strcmp(command, "listed") == 0 || std::strcmp(command, "tick") == 0 ||
        std::strcmp(command, "ticked") == 0) &&
       argc >= 5) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main window's two menus worked through the real program, each entry chosen with the keyboard
-# as a user would: the options menu empties the undo store only after Yes to its question, the help
-# menu opens the help and the about box, which shows the program's own version and starts the
-# system information where the registry names it, or says that it cannot.
+# as a user would: the options menu shows the past changes and empties the undo store only after
+# Yes to its question, the help menu opens the help and the about box, which shows the program's own
+# version and starts the system information where the registry names it, or says that it cannot.
 # usage: menus.sh WINDOWS_BUILD_DIR
 set -uo pipefail
 build=$1
@@ -48,6 +48,10 @@ program=$!
 
 check "the main window shows its buttons" shows $main "Optionen"
 check "the options menu opens, and Esc closes it" menu $options ESCAPE
+check "its first entry shows the past changes" menu $options DOWN RETURN
+check "in their window" shows PCFlinkoloChanges "Vergangene Änderungen zeigen"
+check "which OK closes" drive press PCFlinkoloChanges 3102
+check "the past changes are gone" drive gone PCFlinkoloChanges
 check "its third entry asks whether to empty the undo store" menu $options DOWN DOWN RETURN
 check "answered No" drive answer "PC Flinkolo" 7
 check "the help menu opens once the question is gone, and Esc closes it" menu $help ESCAPE
