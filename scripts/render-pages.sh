@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Saves pictures of the program's windows under build/pages (one PNG per page), rendered under
 # Wine and Xvfb on the demo machine (demo/seed.sh): the main window before and after a quick
-# optimization, every page of the optimization wizard in both modes with the lists that run
-# filled, and the restore wizard's choice and list.
+# optimization and its two menus open, every page of the optimization wizard in both modes with the
+# lists that run filled, every page of the restore wizard, the past changes, the about box and the
+# statistics window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)

@@ -31,6 +31,9 @@ void frmAbout::OnLoad() {
   GetObjectW(font_.get(), sizeof link, &link);
   link.lfUnderline = TRUE;
   linkFont_.reset(CreateFontIndirectW(&link));
+  // The design's size is the client area's: as the outer size, the caption bar would cut off the
+  // disclaimer and the system information button at the bottom.
+  SizeClientArea(5736, 4680);
 
   picLogo_ = CreateControl(window, L"STATIC", "", WS_VISIBLE | SS_ICON | SS_CENTERIMAGE | SS_REALSIZEIMAGE,
                            {120, 240, 735, 855});
