@@ -96,8 +96,9 @@ void MainWindowButtons::cmdOptionen_Click() {
   }
 }
 
+// The help and the about box change nothing: they are there while a job works, as F1 is.
 void MainWindowButtons::cmdHelp_Click() {
-  if (WizardWorks() || !menus_) return;
+  if (!menus_) return;
   const std::string chosen =
       ShowMenu("<help>" + FormatText("%Productname%-Hilfe...") + ",-," + "<about>" + FormatText("Über..."),
                kHelpButton);

@@ -723,7 +723,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // While a run works, the two buttons open no menu: emptying the undo store then would lose the
 // records of the run's changes.
-TEST_F(MainWindowTest, TheMenusWaitForARunsEnd) {
+TEST_F(MainWindowTest, TheOptionsMenuWaitsForARunsEndTheHelpMenuDoesNot) {
   main_.cmdFlinkolo_Click();
   wizard_.cmdNext_Click();  // page 20
   stages_.pressAt = "temp";
@@ -732,18 +732,19 @@ TEST_F(MainWindowTest, TheMenusWaitForARunsEnd) {
     menus_.choose = 3;  // "Rückgängig-Datenspeicher leeren", "Über..."
     platform_.ui.answers = {os::kIdYes};
     main_.cmdOptionen_Click();
+    EXPECT_TRUE(menus_.shown.empty());
     main_.cmdHelp_Click();
   };
   wizard_.cmdNext_Click();  // the run
 
-  EXPECT_TRUE(menus_.shown.empty());
+  EXPECT_EQ(menus_.shown.size(), 1u);  // the help menu alone
+  EXPECT_TRUE(aboutForm_.loaded);
   EXPECT_EQ(stages_.calls, kAllStages);
   EXPECT_EQ(Log(), kServiceLines + kAutostartLine);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_FALSE(aboutForm_.loaded);
 
   main_.cmdOptionen_Click();  // once the run is over, the menu opens
-  EXPECT_EQ(menus_.shown.size(), 1u);
+  EXPECT_EQ(menus_.shown.size(), 2u);
   EXPECT_FALSE(platform_.files.Exists(ChangeLogPath()));
 }
 
