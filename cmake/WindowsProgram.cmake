@@ -187,7 +187,10 @@ add_test(NAME win.program.uninstall_batch
 add_test(NAME win.help.file
          COMMAND ${CMAKE_SOURCE_DIR}/tests/help/check_help_file.py ${CMAKE_BINARY_DIR}/help/pcflinkolo.chm
          ${CMAKE_SOURCE_DIR}/resources/help/pcflinkolo.hhp 100 103 105 111)
-set(WINE_TESTS win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
+# F1 on a wizard page opens Wine's help viewer at that page's topic.
+add_test(NAME win.program.help_viewer
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/help_viewer.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
+set(WINE_TESTS win.program.help_viewer win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
     win.program.restore_round_trip win.program.main_window_after_a_run
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp win.program.keyboard)

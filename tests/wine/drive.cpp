@@ -17,6 +17,7 @@
 //   drive showing CLASS TEXT      exit code 0 when a visible control of the window reads TEXT, 3 when none does
 //   drive close CLASS             asks the window to close, as its close box does
 //   drive wait CLASS              only waits for the window
+//   drive titled CLASS CAPTION    waits for a window of that class with that caption: exit code 0, or 4
 //   drive running NAME            exit code 0 when a process of that file name runs, 3 when none does
 //   drive listed CLASS ID TEXT    exit code 0 when a row of the list view with that control id reads TEXT
 //                                 in its first column, 3 when none does
@@ -262,6 +263,7 @@ int main(int argc, char** argv) {
     PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(std::atoi(argv[3])), 0);
     return 0;
   }
+  if (std::strcmp(command, "titled") == 0 && argc >= 4) return WaitForWindow(argv[2], argv[3]) ? 0 : kMissing;
   if (std::strcmp(command, "gone") == 0) {
     for (int tries = 0; tries < 1000; ++tries) {
       if (!FindWindowA(argv[2], nullptr)) return 0;

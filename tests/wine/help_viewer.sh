@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# F1 on a page of the optimization wizard opens the help file next to the program in Wine's help viewer, at the
+# topic of that page's context number: the quick optimization's on page 10 of the quick optimization, the manual
+# optimization's on the step list. The viewer's window carries the help file's title; the topic it goes to is
+# read from the viewer's own trace (Wine's help viewer has no HTML engine in the test prefixes, so the page
+# itself stays blank). The topic of each context number is the one the help project maps it to.
+# usage: help_viewer.sh WINDOWS_BUILD_DIR SOURCE_DIR
+set -uo pipefail
+build=$1 source=$2
+. "$(dirname "$0")/wine-env.sh"
+wine_prefix_up
+wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
+cp -r "$build/pictures" "$build/help" "$WINEPREFIX/drive_c/tests/"
+
+drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
+project=$source/resources/help/pcflinkolo.hhp
+# The topic that the help project gives a context number: its #define in [MAP], its name in [ALIAS].
+topic_of() {
+  local name
+  name=$(awk -v n="$1" '$1 == "#define" && $3 == n { print $2 }' "$project")
+  [ -n "$name" ] && sed -n "s/^$name=//p" "$project" | tr -d '\r'
+}
+title=$(sed -n 's/^Title=//p' "$project" | tr -d '\r')
+trace=$(mktemp)
+# The viewer went to the topic of that context number: Wine's help viewer traces each address it opens.
+went_to() {  # context number
+  local topic
+  topic=$(topic_of "$1") || return 1
+  [ -n "$topic" ] || return 1
+  for _ in $(seq 1 100); do
+    grep -aq "navigate_url L\"mk:@MSITStore:C:\\\\\\\\tests\\\\\\\\help\\\\\\\\pcflinkolo.chm::/$topic\"" "$trace" && return 0
+    sleep 0.2
+  done
+  grep -a "navigate_url\|FindContextAlias" "$trace"
+  return 1
+}
+# Waits until a visible control of the window reads the text: the wizard shows the page.
+shows() {  # window class, text
+  for _ in $(seq 1 50); do
+    drive showing "$1" "$2" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+main=PCFlinkoloMain wizard=PCFlinkoloOptimizer viewer="HH Parent"
+quick=2001 manual=2002
+
+# Appended, so that emptying the trace between two checks leaves no gap in it.
+WINEDEBUG=+htmlhelp wine_call 'C:\tests\pcflinkolo.exe' 2>>"$trace" &
+program=$!
+sleep 2  # the program brings up the prefix's desktop before the helper looks at it
+
+check "the quick optimization opens" drive click $main $quick
+check "page 10 is shown" shows $wizard "Schnelloptimierung"
+check "F1 on page 10" drive key $wizard F1
+check "the help viewer opens with the help file's title" drive titled "$viewer" "$title"
+check "it shows the quick optimization's topic (context 105)" went_to 105
+check "the viewer closes" drive close "$viewer"
+check "the viewer is gone" drive gone "$viewer"
+check "the wizard closes" drive key $wizard ESCAPE
+check "the wizard is gone" drive gone $wizard
+: >"$trace"
+check "the manual optimization opens on its step list" drive click $main $manual
+check "the step list is shown" shows $wizard "Optimierungsschritte auswählen"
+check "F1 on the step list" drive key $wizard F1
+check "the help viewer opens again" drive titled "$viewer" "$title"
+check "it shows the manual optimization's topic (context 103)" went_to 103
+check "the viewer closes" drive close "$viewer"
+check "the wizard closes" drive key $wizard ESCAPE
+check "Esc closes the main window" drive key $main ESCAPE
+wait "$program"
+check "the program ends with exit code 0" test $? -eq 0
+rm -f "$trace"
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]
