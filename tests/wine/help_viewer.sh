@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# F1 on a page of the optimization wizard opens the help file next to the program in Wine's help viewer, at the
-# topic of that page's context number: the quick optimization's on page 10 of the quick optimization, the manual
-# optimization's on the step list. The viewer's window carries the help file's title; the topic it goes to is
+# F1 on a page of a wizard opens the help file next to the program in Wine's help viewer, at the topic of that
+# page's context number: the quick optimization's on page 10 of the quick optimization, the manual optimization's
+# on the step list, the restore wizard's on its first page (with a startup file in quarantine as the one change
+# to undo). The viewer's window carries the help file's title; the topic it goes to is
 # read from the viewer's own trace (Wine's help viewer has no HTML engine in the test prefixes, so the page
 # itself stays blank). The topic of each context number is the one the help project maps it to.
 # usage: help_viewer.sh WINDOWS_BUILD_DIR SOURCE_DIR
@@ -11,6 +12,9 @@ build=$1 source=$2
 wine_prefix_up
 wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
 cp -r "$build/pictures" "$build/help" "$WINEPREFIX/drive_c/tests/"
+quarantine="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Kestrow Software/PC Flinkolo/Quarantine/Startup"
+mkdir -p "$quarantine"
+printf 'a startup file taken out by an earlier run\r\n' >"$quarantine/Wetterfrosch.txt"
 
 drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
 project=$source/resources/help/pcflinkolo.hhp
@@ -43,7 +47,8 @@ shows() {  # window class, text
   return 1
 }
 main=PCFlinkoloMain wizard=PCFlinkoloOptimizer viewer="HH Parent"
-quick=2001 manual=2002
+quick=2001 manual=2002 undo=2003
+restore=PCFlinkoloRestore
 
 # Appended, so that emptying the trace between two checks leaves no gap in it.
 WINEDEBUG=+htmlhelp wine_call 'C:\tests\pcflinkolo.exe' 2>>"$trace" &
@@ -66,7 +71,18 @@ check "F1 on the step list" drive key $wizard F1
 check "the help viewer opens again" drive titled "$viewer" "$title"
 check "it shows the manual optimization's topic (context 103)" went_to 103
 check "the viewer closes" drive close "$viewer"
+check "the viewer is gone" drive gone "$viewer"
 check "the wizard closes" drive key $wizard ESCAPE
+check "the wizard is gone" drive gone $wizard
+: >"$trace"
+check "the undo button opens the restore wizard" drive click $main $undo
+check "its first page is shown" shows $restore "Einzelne Änderungen rückgängig machen (empfohlen)"
+check "F1 on the restore wizard" drive key $restore F1
+check "the help viewer opens once more" drive titled "$viewer" "$title"
+check "it shows the restore wizard's topic (context 100)" went_to 100
+check "the viewer closes" drive close "$viewer"
+check "the restore wizard closes" drive close $restore
+check "the restore wizard is gone" drive gone $restore
 check "Esc closes the main window" drive key $main ESCAPE
 wait "$program"
 check "the program ends with exit code 0" test $? -eq 0
