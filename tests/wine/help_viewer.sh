@@ -17,27 +17,9 @@ mkdir -p "$quarantine"
 printf 'a startup file taken out by an earlier run\r\n' >"$quarantine/Wetterfrosch.txt"
 
 drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
-project=$source/resources/help/pcflinkolo.hhp
-# The topic that the help project gives a context number: its #define in [MAP], its name in [ALIAS].
-topic_of() {
-  local name
-  name=$(awk -v n="$1" '$1 == "#define" && $3 == n { print $2 }' "$project")
-  [ -n "$name" ] && sed -n "s/^$name=//p" "$project" | tr -d '\r'
-}
-title=$(sed -n 's/^Title=//p' "$project" | tr -d '\r')
+title=$(help_title "$source")
 trace=$(mktemp)
-# The viewer went to the topic of that context number: Wine's help viewer traces each address it opens.
-went_to() {  # context number
-  local topic
-  topic=$(topic_of "$1") || return 1
-  [ -n "$topic" ] || return 1
-  for _ in $(seq 1 100); do
-    grep -aq "navigate_url L\"mk:@MSITStore:C:\\\\\\\\tests\\\\\\\\help\\\\\\\\pcflinkolo.chm::/$topic\"" "$trace" && return 0
-    sleep 0.2
-  done
-  grep -a "navigate_url\|FindContextAlias" "$trace"
-  return 1
-}
+went_to() { help_viewer_went_to "$trace" "$source" "$1"; }
 # Waits until a visible control of the window reads the text: the wizard shows the page.
 shows() {  # window class, text
   for _ in $(seq 1 50); do
