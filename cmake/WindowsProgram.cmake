@@ -185,11 +185,13 @@ add_test(NAME win.program.uninstall_batch
 # The help file, read on Linux: every topic of its project in it, its contents and links whole, its default topic,
 # and the context numbers that the wizards open (restore 100, manual 103, quick 105, allowed programs 111).
 add_test(NAME win.help.file
-         COMMAND ${CMAKE_SOURCE_DIR}/tests/help/check_help_file.py ${CMAKE_BINARY_DIR}/help/pcflinkolo.chm
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/resources/check_help_file.py ${CMAKE_BINARY_DIR}/help/pcflinkolo.chm
          ${CMAKE_SOURCE_DIR}/resources/help/pcflinkolo.hhp 100 103 105 111)
 # F1 on a wizard page opens Wine's help viewer at that page's topic.
 add_test(NAME win.program.help_viewer
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/help_viewer.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
+# The pictures next to the program: what tools/make_pictures.py draws, each fitting its place, the backgrounds light.
+add_test(NAME win.pictures COMMAND ${CMAKE_SOURCE_DIR}/tests/resources/check_pictures.py ${CMAKE_SOURCE_DIR})
 set(WINE_TESTS win.program.help_viewer win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
     win.program.restore_round_trip win.program.main_window_after_a_run
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
