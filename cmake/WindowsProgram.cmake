@@ -66,7 +66,7 @@ find_program(FPC_COMPILER fpc REQUIRED)
 set(MAKE_HELP ${CMAKE_BINARY_DIR}/tools/make_help)
 add_custom_command(OUTPUT ${MAKE_HELP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tools/make_help_units
-  COMMAND ${FPC_COMPILER} -O2 -v0ew -FE${CMAKE_BINARY_DIR}/tools -FU${CMAKE_BINARY_DIR}/tools/make_help_units
+  COMMAND ${FPC_COMPILER} -l- -v0 -O2 -FE${CMAKE_BINARY_DIR}/tools -FU${CMAKE_BINARY_DIR}/tools/make_help_units
           ${CMAKE_SOURCE_DIR}/tools/make_help.pas
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_help.pas
   COMMENT "Building the help compiler")
