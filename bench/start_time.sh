@@ -17,7 +17,10 @@ if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a "$0" "$@"; fi
 . bench/fresh_prefix.sh  # made afresh, as a new machine
 mkdir -p "$WINEPREFIX/drive_c/tests"
 cp "$build/pcflinkolo.exe" "$build/drive.exe" "$WINEPREFIX/drive_c/tests/"
-cp -r "$build/pictures" "$WINEPREFIX/drive_c/tests/"
+# With everything the program loads at its start: pictures, theme and help.
+for folder in pictures Styles help; do
+  if [ -d "$build/$folder" ]; then cp -r "$build/$folder" "$WINEPREFIX/drive_c/tests/"; fi
+done
 
 now() { date +%s%N; }
 # Seconds from the start of the program to its window (the helper polls every 20 ms).

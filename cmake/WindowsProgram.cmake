@@ -14,7 +14,7 @@ add_library(flinkolo_win STATIC
   os/win/files_win.cpp
   os/win/form_win.cpp
   os/win/guarded_call_win.S
-  os/win/pictures_win.cpp
+  os/win/decoration_win.cpp
   os/win/platform_win.cpp
   os/win/processes_win.cpp
   os/win/registry_win.cpp
@@ -54,9 +54,10 @@ add_executable(pcflinkolo WIN32
   resources/pcflinkolo.rc
 )
 target_link_libraries(pcflinkolo PRIVATE flinkolo_windows)
-# The pictures folder lies next to the program.
+# The pictures and the theme lie next to the program.
 add_custom_command(TARGET pcflinkolo POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources/pictures $<TARGET_FILE_DIR:pcflinkolo>/pictures)
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources/pictures $<TARGET_FILE_DIR:pcflinkolo>/pictures
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources/Styles $<TARGET_FILE_DIR:pcflinkolo>/Styles)
 target_compile_options(pcflinkolo PRIVATE ${FLINKOLO_WARNINGS})
 
 # The help file lies next to the program, in help\. It is compiled from resources/help by a small writer on

@@ -157,6 +157,10 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
+std::string PicturePath(const std::string& fileName) {
+  return AddBackslash(ProgramFolder()) + "pictures\\" + fileName;
+}
+
 std::string ProgramFileTitle() { return BaseNameOfPath(os::Current().system->ProgramPath()); }
 
 void StartAgainAtLogon(const std::string& arguments) {

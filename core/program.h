@@ -38,6 +38,8 @@ void RemoveStartAgainAtLogon();
 
 // The folder of the running program, without a closing backslash.
 std::string ProgramFolder();
+// A file of the pictures folder next to the program.
+std::string PicturePath(const std::string& fileName);
 // The program's file name without its extension.
 std::string ProgramFileTitle();
 

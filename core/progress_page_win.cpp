@@ -4,7 +4,7 @@
 
 #include "core/file_system.h"
 #include "core/program.h"
-#include "os/win/pictures_win.h"
+#include "os/win/decoration_win.h"
 #include "os/win/text_win.h"
 
 namespace flinkolo {
@@ -12,6 +12,8 @@ namespace {
 // Places and sizes in twips.
 constexpr int kLineLeft = 600, kLineWidth = 6735, kLineHeight = 375, kFirstLineTop = 2040;
 constexpr int kIconLeft = 120, kIconSize = 375;
+// A status symbol at its own size in the middle of its place, on the page's background.
+constexpr DWORD kIconStyle = SS_ICON | SS_CENTERIMAGE | SS_REALSIZEIMAGE;
 constexpr int kDetailLeft = 960, kDetailTop = 2400, kDetailWidth = 6135, kDetailHeight = 495;
 }  // namespace
 
@@ -79,15 +81,14 @@ Win32ProgressPage::Win32ProgressPage(os::win::Win32Form& form, HWND panel, HFONT
   first.label =
       Make(L"STATIC", SS_LEFT | SS_NOPREFIX, kLineLeft, kFirstLineTop, kLineWidth, kLineHeight, firstLine);
   first.picture =
-      Make(L"STATIC", SS_BITMAP | SS_CENTERIMAGE, kIconLeft, kFirstLineTop, kIconSize, kIconSize, "");
+      Make(L"STATIC", kIconStyle, kIconLeft, kFirstLineTop, kIconSize, kIconSize, "");
   first.top = kFirstLineTop;
   first.text = firstLine;
   ShowWindow(first.label, SW_SHOW);
   ShowWindow(first.picture, SW_SHOW);
   lines_[1] = first;
-  const std::string pictures = AddBackslash(ProgramFolder()) + "pictures\\";
-  ok_ = os::win::LoadPicture(pictures + "ok.png", RGB(255, 255, 255));
-  this_ = os::win::LoadPicture(pictures + "this.png", RGB(255, 255, 255));
+  ok_ = os::win::LoadPictureIcon(PicturePath("ok.png"));
+  this_ = os::win::LoadPictureIcon(PicturePath("this.png"));
 }
 
 HWND Win32ProgressPage::Make(const wchar_t* cls, DWORD style, int x, int y, int width, int height,
@@ -111,7 +112,7 @@ void Win32ProgressPage::CreateLine(int n) {
   Line line;
   line.top = lines_[1].top;
   line.label = Make(L"STATIC", SS_LEFT | SS_NOPREFIX, kLineLeft, line.top, kLineWidth, kLineHeight, "");
-  line.picture = Make(L"STATIC", SS_BITMAP | SS_CENTERIMAGE, kIconLeft, line.top, kIconSize, kIconSize, "");
+  line.picture = Make(L"STATIC", kIconStyle, kIconLeft, line.top, kIconSize, kIconSize, "");
   lines_[n] = line;
 }
 
@@ -144,10 +145,10 @@ void Win32ProgressPage::SetLineIcon(int n, StatusIcon icon) {
   const auto line = lines_.find(n);
   if (line == lines_.end()) return;
   line->second.icon = icon;
-  const HBITMAP picture = icon == StatusIcon::Ok     ? ok_.get()
+  const HICON picture = icon == StatusIcon::Ok       ? ok_.get()
                           : icon == StatusIcon::This ? this_.get()
                                                      : nullptr;
-  SendMessageW(line->second.picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+  SendMessageW(line->second.picture, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(picture));
   InvalidateRect(line->second.picture, nullptr, TRUE);
 }
 

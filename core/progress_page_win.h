@@ -90,8 +90,8 @@ class Win32ProgressPage : public ProgressPage {
   HWND bar_;
   DeferredLabel detailLabel_;
   std::map<int, Line> lines_;
-  os::win::UniqueHbitmap ok_;
-  os::win::UniqueHbitmap this_;
+  os::win::UniqueHicon ok_;
+  os::win::UniqueHicon this_;
 };
 
 }  // namespace flinkolo

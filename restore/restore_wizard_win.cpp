@@ -5,13 +5,12 @@
 #include "core/file_system.h"
 #include "core/program.h"
 #include "core/texts.h"
-#include "os/win/pictures_win.h"
+#include "os/win/decoration_win.h"
 #include "os/win/text_win.h"
 
 namespace flinkolo {
 namespace {
 constexpr int kPanelLeft = 960, kPanelWidth = 7335, kPanelHeight = 4335;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 }  // namespace
 
 frmRestore::frmRestore()
@@ -33,7 +32,7 @@ void frmRestore::OnLoad() {
   os::win::SetWindowIcons(window, "AAA", false);
 
   // The picture holder stays hidden until the decoration gives it its picture.
-  sftIcon_ = CreateControl(window, L"STATIC", "", SS_BITMAP, {120, 120, 615, 735});
+  sftIcon_ = CreateControl(window, L"STATIC", "", SS_ICON | SS_CENTERIMAGE | SS_REALSIZEIMAGE, {120, 120, 615, 735});
   const auto makeButton = [&](int id, int x, int width, const char* caption) {
     return CreateControl(window, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                          {x, 4440, width, 375}, id);
@@ -45,7 +44,7 @@ void frmRestore::OnLoad() {
 
   for (int page : kRestorePages) {
     const HWND panel = os::win::CreatePanel(window, TwipsToPixels(kPanelLeft), 0, TwipsToPixels(kPanelWidth),
-                                            TwipsToPixels(kPanelHeight), kWhite);
+                                            TwipsToPixels(kPanelHeight), os::win::kSeeThrough);
     frames_.Add(page, panel);
     Label(panel, 0, 120, 7245, 480, RestorePageTitle(page), titleFont_.get());
   }
@@ -53,7 +52,7 @@ void frmRestore::OnLoad() {
   Label(frames_[kRestorePageChoice], 0, 1080, 7215, 375, "Wählen Sie:", boldFont_.get());
   const HWND options =
       os::win::CreatePanel(frames_[kRestorePageChoice], TwipsToPixels(240), TwipsToPixels(1680),
-                           TwipsToPixels(6975), TwipsToPixels(1335), kWhite);
+                           TwipsToPixels(6975), TwipsToPixels(1335), os::win::kSeeThrough);
   ShowWindow(options, SW_SHOW);
   optRestoreSome_ = CreateControl(options, L"BUTTON", "Einzelne Änderungen rückgängig machen (empfohlen)",
                                   WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, {0, 0, 6975, 375},
@@ -76,17 +75,9 @@ void frmRestore::OnLoad() {
 
 void frmRestore::DoTheme() {
   // The pictures that lie in the program's pictures folder; a missing one leaves its place as it is.
-  const std::string pictures = AddBackslash(ProgramFolder()) + "pictures\\";
-  icon_ = os::win::LoadPicture(pictures + "restore.png", kWhite);
-  if (icon_) {
-    SendMessageW(sftIcon_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(icon_.get()));
-    ShowWindow(sftIcon_, SW_SHOW);
-  }
-  helpPicture_ = os::win::LoadPicture(pictures + "balloonhelp.png", GetSysColor(COLOR_BTNFACE));
-  if (helpPicture_) {
-    SetWindowLongPtrW(cmdInfo_, GWL_STYLE, GetWindowLongPtrW(cmdInfo_, GWL_STYLE) | BS_BITMAP);
-    SendMessageW(cmdInfo_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(helpPicture_.get()));
-  }
+  SetBackgroundPicture(PicturePath("bg-window.bmp"));
+  if (os::win::LoadButtonPicture(sftIcon_, PicturePath("restore.png"), icon_)) ShowWindow(sftIcon_, SW_SHOW);
+  os::win::LoadButtonPicture(cmdInfo_, PicturePath("balloonhelp.png"), helpPicture_);
 }
 
 HWND frmRestore::frameStep(int page) const { return frames_[page]; }
@@ -153,15 +144,6 @@ LRESULT frmRestore::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
       }
       break;
-    }
-    case WM_CTLCOLORSTATIC:
-      SetBkColor(reinterpret_cast<HDC>(wParam), kWhite);
-      return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
-    case WM_ERASEBKGND: {
-      RECT r{};
-      GetClientRect(window, &r);
-      FillRect(reinterpret_cast<HDC>(wParam), &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-      return 1;
     }
     default:
       break;

@@ -72,7 +72,7 @@ class frmRestore : public os::win::Win32Form, public RestoreView, public Progres
   std::unique_ptr<os::win::Win32CheckList> lvRestore_;
   std::unique_ptr<Win32ProgressPage> progress_;
   os::win::UniqueHfont titleFont_, bodyFont_, boldFont_;
-  os::win::UniqueHbitmap icon_, helpPicture_;
+  os::win::UniqueHicon icon_, helpPicture_;
 };
 
 }  // namespace flinkolo

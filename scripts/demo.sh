@@ -19,7 +19,9 @@ bash demo/seed.sh build/win  # a Windows 7 PC with services and background progr
 install_dir="$WINEPREFIX/drive_c/Program Files/Kestrow Software/PC Flinkolo"
 mkdir -p "$install_dir"
 cp build/win/pcflinkolo.exe "$install_dir/"
-cp -r build/win/pictures build/win/help "$install_dir/"
+for folder in pictures Styles help; do  # what the program finds next to itself
+  if [ -d "build/win/$folder" ]; then cp -r "build/win/$folder" "$install_dir/"; fi
+done
 program='C:\Program Files\Kestrow Software\PC Flinkolo\pcflinkolo.exe'
 
 if [ -n "${DISPLAY:-}" ]; then

@@ -23,7 +23,7 @@ fi
 wine_prefix_up
 bash demo/seed.sh build/win
 wine_install build/win/render_wizard_pages.exe
-cp -r build/win/pictures build/win/help "$WINEPREFIX/drive_c/tests/"
+wine_install_program_folders build/win
 mkdir -p "$WINEPREFIX/drive_c/pages"
 wine_call 'C:\tests\render_wizard_pages.exe' 'C:\pages'
 rm -rf build/pages

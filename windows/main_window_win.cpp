@@ -9,9 +9,10 @@
 #include "core/texts.h"
 #include "engine/processes.h"
 #include "os/platform.h"
-#include "os/win/pictures_win.h"
+#include "os/win/decoration_win.h"
 #include "os/win/text_win.h"
 #include "windows/gauge.h"
+#include "windows/theme.h"
 
 namespace flinkolo {
 namespace {
@@ -25,6 +26,7 @@ constexpr int kGraphTop = 2760, kGraphBottom = 4515, kGraphLeft = 5400, kGraphRi
 constexpr int kBarWidth = 675;
 constexpr COLORREF kBackground = RGB(0xF8, 0xFA, 0xFC);
 constexpr COLORREF kBarColour = RGB(0x3C, 0x8C, 0xDC);
+constexpr DWORD kPictureHolder = SS_ICON | SS_CENTERIMAGE | SS_REALSIZEIMAGE;
 
 
 }  // namespace
@@ -43,8 +45,13 @@ HWND frmMain::Label(int x, int y, int width, int height, const std::string& text
 
 void frmMain::OnLoad() {
   const HWND window = hwnd();
-  background_ = CreateSolidBrush(kBackground);
-  barBrush_ = CreateSolidBrush(kBarColour);
+  const ThemeColours theme = LoadProgramTheme();
+  colours_ = {theme.background.value_or(kBackground), theme.text.value_or(RGB(0, 0, 0)),
+              theme.title.value_or(theme.text.value_or(RGB(0, 0, 0))), theme.bar.value_or(kBarColour),
+              theme.barText.value_or(RGB(255, 255, 255)), theme.line.value_or(RGB(0x80, 0x80, 0x80))};
+  background().SetPlainColour(colours_.background);
+  background().SetTextColour(colours_.text);
+  barBrush_.reset(CreateSolidBrush(colours_.bar));
   titleFont_ = os::win::MakeFont(window, L"Arial Narrow", 18, true);
   bodyFont_ = os::win::MakeFont(window, L"Tahoma", 12, false);
   smallFont_ = os::win::MakeFont(window, L"Tahoma", 8, false);
@@ -56,10 +63,11 @@ void frmMain::OnLoad() {
                TwipsToPixels(6588), SWP_NOZORDER);
   os::win::SetWindowIcons(window, "AAA", true);
 
-  Label(1540, 360, 4695, 495, "PC Flinkolo", titleFont_.get());
+  picLogo_ = CreateControl(window, L"STATIC", "", WS_VISIBLE | kPictureHolder, {240, 120, 1095, 1095});
+  lblTitle_ = Label(1540, 360, 4695, 495, "PC Flinkolo", titleFont_.get());
   Label(1560, 840, 2415, 735, "Windows-Tuning", bodyFont_.get());
   lblLastOptimized_ = Label(1560, 2160, 3000, 480, "", smallFont_.get());
-  sftHappyness_ = CreateControl(window, L"STATIC", "", WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, {840, 2040, 600, 495});
+  sftHappyness_ = CreateControl(window, L"STATIC", "", WS_VISIBLE | kPictureHolder, {840, 2040, 600, 495});
   const auto button = [&](int id, int x, int y, int width, int height, const char* caption) {
     return CreateControl(window, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                          {x, y, width, height}, id);
@@ -78,22 +86,28 @@ void frmMain::OnLoad() {
                SW_SHOW);
   };
   line(kGraphTop, RGB(0xE0, 0xE0, 0xE0));
-  line(kGraphBottom, RGB(0x80, 0x80, 0x80));
-  imgBalken1_ = os::win::CreatePanel(window, TwipsToPixels(5640), 0, TwipsToPixels(kBarWidth), 0, kBarColour);
-  imgBalken2_ = os::win::CreatePanel(window, TwipsToPixels(7080), 0, TwipsToPixels(kBarWidth), 0, kBarColour);
+  line(kGraphBottom, colours_.line);
+  imgBalken1_ = os::win::CreatePanel(window, TwipsToPixels(5640), 0, TwipsToPixels(kBarWidth), 0, colours_.bar);
+  imgBalken2_ = os::win::CreatePanel(window, TwipsToPixels(7080), 0, TwipsToPixels(kBarWidth), 0, colours_.bar);
   // The numbers stand on their bars and are as wide as they are.
   lblBalken1_ = Label(5640, 3840, kBarWidth, 255, "89", smallFont_.get(), SS_CENTER);
   lblBalken2_ = Label(7080, 4080, kBarWidth, 255, "43", smallFont_.get(), SS_CENTER);
   Label(5160, 4560, 1695, 255, "Aktuell", smallFont_.get());
   Label(6720, 4560, 1455, 495, "Nach Optimierung (Schätzung)", smallFont_.get());
 
-  const std::string pictures = AddBackslash(ProgramFolder()) + "pictures\\";
-  living_ = os::win::LoadPicture(pictures + "living.png", kBackground);
-  sleeping_ = os::win::LoadPicture(pictures + "sleeping.png", kBackground);
+  DoTheme();
 
   SetTimer(window, kGaugeTimer, 5000, nullptr);
   timProcessCount_Timer();
   buttons_.ShowLastOptimized();
+}
+
+void frmMain::DoTheme() {
+  // What the pictures folder holds; a missing picture leaves its place empty.
+  os::win::LoadButtonPicture(picLogo_, PicturePath("ks.png"), logo_);
+  living_ = os::win::LoadPictureIcon(PicturePath("living.png"));
+  sleeping_ = os::win::LoadPictureIcon(PicturePath("sleeping.png"));
+  SetBackgroundPicture(PicturePath("bg-main.bmp"));
 }
 
 void frmMain::SetLastOptimized(const std::string& caption) {
@@ -122,8 +136,8 @@ void frmMain::timProcessCount_Timer() {
   if (mlMaxProcesses > before) settings::WriteNumber(settings::kMaxProcesses, mlMaxProcesses);
   PlaceBar(imgBalken1_, lblBalken1_, 5640, bar1Height_, figures.bar1Height, figures.count);
   PlaceBar(imgBalken2_, lblBalken2_, 7080, bar2Height_, figures.bar2Height, figures.reference);
-  const HBITMAP symbol = figures.living ? living_.get() : sleeping_.get();
-  if (symbol) SendMessageW(sftHappyness_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(symbol));
+  const HICON symbol = figures.living ? living_.get() : sleeping_.get();
+  if (symbol) SendMessageW(sftHappyness_, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(symbol));
   LockWindowUpdate(nullptr);
 }
 
@@ -180,27 +194,25 @@ LRESULT frmMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       // allowed programs back on) before the process ends.
       if (wParam && !gblnUninstallRunning) EndProgram();
       return 0;
-    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORSTATIC: {
+      const auto control = reinterpret_cast<HWND>(lParam);
+      const auto dc = reinterpret_cast<HDC>(wParam);
       // The numbers stand on their bars.
-      if (reinterpret_cast<HWND>(lParam) == lblBalken1_ || reinterpret_cast<HWND>(lParam) == lblBalken2_) {
-        SetBkColor(reinterpret_cast<HDC>(wParam), kBarColour);
-        SetTextColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-        return reinterpret_cast<LRESULT>(barBrush_);
+      if (control == lblBalken1_ || control == lblBalken2_) {
+        SetBkColor(dc, colours_.bar);
+        SetTextColor(dc, colours_.barText);
+        return reinterpret_cast<LRESULT>(barBrush_.get());
       }
-      SetBkColor(reinterpret_cast<HDC>(wParam), kBackground);
-      return reinterpret_cast<LRESULT>(background_);
-    case WM_ERASEBKGND: {
-      RECT r{};
-      GetClientRect(window, &r);
-      FillRect(reinterpret_cast<HDC>(wParam), &r, background_);
-      return 1;
+      if (control == lblTitle_) {
+        const LRESULT brush = Win32Form::OnMessage(window, message, wParam, lParam);
+        SetTextColor(dc, colours_.title);
+        return brush;
+      }
+      break;
     }
     case WM_DESTROY:
       KillTimer(window, kGaugeTimer);
       KillTimer(window, kEndTimer);
-      DeleteObject(background_);
-      DeleteObject(barBrush_);
-      background_ = barBrush_ = nullptr;
       break;
     default:
       break;

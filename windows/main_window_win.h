@@ -40,6 +40,8 @@ class frmMain : public os::win::Win32Form, public MainWindowView {
   HWND InitialFocus() const override { return cmdFlinkolo_; }
 
  private:
+  // The logo, the gauge's symbols and the background picture.
+  void DoTheme();
   HWND Label(int x, int y, int width, int height, const std::string& text, HFONT font, DWORD style = SS_LEFT);
   // Places a bar at `height` twips and its number on it; shownHeight is the bar's height now.
   void PlaceBar(HWND bar, HWND label, int left, int& shownHeight, int height, std::int32_t number);
@@ -57,9 +59,16 @@ class frmMain : public os::win::Win32Form, public MainWindowView {
   HWND lblBalken1_ = nullptr, lblBalken2_ = nullptr;
   int bar1Height_ = 0, bar2Height_ = 0;  // twips
   os::win::UniqueHfont titleFont_, bodyFont_, smallFont_;
-  os::win::UniqueHbitmap living_, sleeping_;
-  HBRUSH background_ = nullptr;
-  HBRUSH barBrush_ = nullptr;
+  os::win::UniqueHicon living_, sleeping_;
+  // The window's colours, from the theme where it names them.
+  struct Colours {
+    COLORREF background, text, title, bar, barText, line;
+  };
+  Colours colours_{};
+  os::win::UniqueHbrush barBrush_;
+  HWND picLogo_ = nullptr;
+  HWND lblTitle_ = nullptr;
+  os::win::UniqueHicon logo_;
 };
 
 }  // namespace flinkolo

@@ -6,14 +6,13 @@
 
 #include "core/file_system.h"
 #include "core/program.h"
-#include "os/win/pictures_win.h"
+#include "os/win/decoration_win.h"
 
 namespace flinkolo {
 namespace {
 
 enum ControlId { kIdNoPrograms = 1301, kIdPrograms, kIdProgramme };
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 bool IsChecked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -30,7 +29,8 @@ void AllowedProgramsPageWin::Create(const os::win::Win32Form& form, HWND panel, 
                      textFont);
   // The options lie close together, so that the list below them has the rest of the page's height.
   const HWND options = os::win::CreatePanel(panel, form.TwipsToPixels(120), form.TwipsToPixels(kOptionsTop),
-                                            form.TwipsToPixels(7215), form.TwipsToPixels(780), kWhite);
+                                            form.TwipsToPixels(7215), form.TwipsToPixels(780),
+                                            os::win::kSeeThrough);
   ShowWindow(options, SW_SHOW);
   noPrograms_ = form.CreateControl(options, L"BUTTON", "Nein, keine",
                                    WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, {0, 0, 6975, 375},
@@ -40,11 +40,9 @@ void AllowedProgramsPageWin::Create(const os::win::Win32Form& form, HWND panel, 
                                  {0, 390, 6975, 375}, kIdPrograms, textFont);
   SendMessageW(noPrograms_, BM_SETCHECK, BST_CHECKED, 0);
 
-  picture_ = form.CreateControl(panel, L"STATIC", "", WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE,
+  picture_ = form.CreateControl(panel, L"STATIC", "", WS_VISIBLE | SS_ICON | SS_CENTERIMAGE | SS_REALSIZEIMAGE,
                                 {180, 2040, 495, 495});
-  processes_ = os::win::LoadPicture(AddBackslash(ProgramFolder()) + "pictures\\processes.png", kWhite);
-  if (processes_)
-    SendMessageW(picture_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(processes_.get()));
+  os::win::LoadButtonPicture(picture_, PicturePath("processes.png"), processes_);
 
   list_ = std::make_unique<os::win::Win32CheckList>(form, panel, os::TwipRect{720, 1920, 6615, 2415},
                                                     kIdProgramme, textFont);

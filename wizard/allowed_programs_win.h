@@ -45,7 +45,7 @@ class AllowedProgramsPageWin : public AllowedProgramsView {
   HWND programs_ = nullptr;
   HWND picture_ = nullptr;
   std::unique_ptr<os::win::Win32CheckList> list_;
-  os::win::UniqueHbitmap processes_;
+  os::win::UniqueHicon processes_;
   std::function<void()> arrangeStep_;
   AllowedPrograms logic_{*this};
 };

@@ -4,14 +4,13 @@
 
 #include "core/file_system.h"
 #include "core/program.h"
-#include "os/win/pictures_win.h"
+#include "os/win/decoration_win.h"
 
 namespace flinkolo {
 namespace {
 
 enum ControlId { kIdNow = 1401, kIdNotNow, kIdLater, kIdDate, kIdTime, kIdRestart };
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 int IdOf(DefragChoice choice) {
   switch (choice) {
@@ -54,7 +53,8 @@ void DefragPagesWin::Create(const os::win::Win32Form& form, HWND page140, HWND p
        "Möchten Sie jetzt die Festplatten defragmentieren? Dank der Defragmentierung kann Ihr Computer unter "
        "Umständen schneller werden. Die vollständige Defragmentierung kann aber einige Stunden dauern.");
   const HWND container = os::win::CreatePanel(page140, form.TwipsToPixels(120), form.TwipsToPixels(2160),
-                                              form.TwipsToPixels(7215), form.TwipsToPixels(1335), kWhite);
+                                              form.TwipsToPixels(7215), form.TwipsToPixels(1335),
+                                              os::win::kSeeThrough);
   ShowWindow(container, SW_SHOW);
   const auto makeOption = [&](DefragChoice choice, int y, int height, const char* caption, DWORD group) {
     options_[static_cast<int>(choice)] = form.CreateControl(
@@ -68,7 +68,7 @@ void DefragPagesWin::Create(const os::win::Win32Form& form, HWND page140, HWND p
 
   // Shown while "later" is selected, which it is not at first.
   later_ = os::win::CreatePanel(page140, form.TwipsToPixels(720), form.TwipsToPixels(3600),
-                                form.TwipsToPixels(6615), form.TwipsToPixels(495), kWhite);
+                                form.TwipsToPixels(6615), form.TwipsToPixels(495), os::win::kSeeThrough);
   date_ = form.CreateControl(later_, DATETIMEPICK_CLASSW, "", WS_VISIBLE | WS_TABSTOP, {0, 0, 3735, 375},
                              kIdDate, textFont);
   text(later_, 3840, 0, 615, 375, "um");
@@ -83,10 +83,9 @@ void DefragPagesWin::Create(const os::win::Win32Form& form, HWND page140, HWND p
   text(page150, 0, 720, 7215, 495, "Die Festplatten werden jetzt defragmentiert.");
   text(page150, 0, 1440, 7215, 495, "Beachten Sie:");
   const HWND picImportant = form.CreateControl(page150, L"STATIC", "",
-                                               WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, {0, 1920, 735, 735});
-  important_ = os::win::LoadPicture(AddBackslash(ProgramFolder()) + "pictures\\important.png", kWhite);
-  if (important_)
-    SendMessageW(picImportant, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(important_.get()));
+                                               WS_VISIBLE | SS_ICON | SS_CENTERIMAGE | SS_REALSIZEIMAGE,
+                                               {0, 1920, 735, 735});
+  os::win::LoadButtonPicture(picImportant, PicturePath("important.png"), important_);
   text(page150, 840, 1920, 6375, 1215,
        "Dieser Vorgang dauert mehrere Stunden. Während der Defragmentierung sollten Sie keine anderen "
        "Arbeiten am Computer ausführen. Sie können den Vorgang jedoch jederzeit abbrechen.");

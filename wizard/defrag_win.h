@@ -44,7 +44,7 @@ class DefragPagesWin : public DefragView {
   HWND time_ = nullptr;
   HWND bar_ = nullptr;
   HWND restart_ = nullptr;
-  os::win::UniqueHbitmap important_;
+  os::win::UniqueHicon important_;
   std::function<void()> arrangeStep_;
 };
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "core/list_sort.h"
+#include "core/program.h"
 #include "core/text_units.h"
 #include "core/texts.h"
 #include "os/win/text_win.h"
@@ -52,7 +53,7 @@ void frmAssistentOptimizer::OnLoad() {
   os::win::SetWindowIcons(window, "AAA", false);
 
   // The picture holder stays hidden until the window's decoration gives it its picture.
-  sftIcon_ = CreateControl(window, L"STATIC", "", SS_BITMAP, {120, 240, 615, 735});
+  sftIcon_ = CreateControl(window, L"STATIC", "", SS_ICON | SS_CENTERIMAGE | SS_REALSIZEIMAGE, {120, 240, 615, 735});
   const auto makeButton = [&](int id, int x, int width, const char* caption) {
     return CreateControl(window, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {x, 4440, width, 375}, id);
   };
@@ -63,7 +64,7 @@ void frmAssistentOptimizer::OnLoad() {
 
   for (int page : kWizardPages) {
     const HWND panel = os::win::CreatePanel(window, TwipsToPixels(kPanelLeft), 0, TwipsToPixels(kPanelWidth),
-                                            TwipsToPixels(kPanelHeight), RGB(255, 255, 255));
+                                            TwipsToPixels(kPanelHeight), os::win::kSeeThrough);
     frames_.Add(page, panel);
     if (!PageTitle(page).empty()) Label(panel, 0, 120, 7245, 480, PageTitle(page), titleFont_.get());
   }
@@ -78,7 +79,7 @@ void frmAssistentOptimizer::OnLoad() {
         "beendet werden. Schliessen Sie bevor Sie fortfahren alle offenen Anwendungen.",
         bodyFont_.get());
   const HWND options = os::win::CreatePanel(frames_[kPageEndProcesses], 0, TwipsToPixels(1800), TwipsToPixels(7215),
-                                            TwipsToPixels(1335), RGB(255, 255, 255));
+                                            TwipsToPixels(1335), os::win::kSeeThrough);
   ShowWindow(options, SW_SHOW);
   const auto makeOption = [&](int id, int y, int height, const char* caption, DWORD group) {
     return CreateControl(options, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON | group,
@@ -98,7 +99,15 @@ void frmAssistentOptimizer::OnLoad() {
   allowedPrograms_.Create(*this, frames_[kPageAllowedPrograms], bodyFont_.get(),
                           [this] { logic_.subArrangeStep(); });
   uninstall_.Create(*this, frames_[kPageUninstall], bodyFont_.get());
+  DoTheme();
   logic_.Load();
+}
+
+void frmAssistentOptimizer::DoTheme() {
+  // The pictures that lie in the program's pictures folder; a missing one leaves its place as it is.
+  SetBackgroundPicture(PicturePath("bg-window.bmp"));
+  if (os::win::LoadButtonPicture(sftIcon_, PicturePath("optimize.png"), icon_)) ShowWindow(sftIcon_, SW_SHOW);
+  os::win::LoadButtonPicture(cmdInfo_, PicturePath("balloonhelp.png"), helpPicture_);
 }
 
 HWND frmAssistentOptimizer::frameStep(int page) const { return frames_[page]; }
@@ -201,15 +210,6 @@ LRESULT frmAssistentOptimizer::OnMessage(HWND window, UINT message, WPARAM wPara
         return 0;
       }
       break;
-    }
-    case WM_CTLCOLORSTATIC:
-      SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-      return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
-    case WM_ERASEBKGND: {
-      RECT r{};
-      GetClientRect(window, &r);
-      FillRect(reinterpret_cast<HDC>(wParam), &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-      return 1;
     }
     default:
       break;

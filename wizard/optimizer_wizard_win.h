@@ -59,6 +59,8 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   HWND DefaultButton() const override { return button(WizardButton::Next); }
 
  private:
+  // The background picture, the wizard's symbol and the help button's picture.
+  void DoTheme();
   HWND Label(HWND parent, int x, int y, int width, int height, const std::string& text, HFONT font) const;
   void SortSteps();
 
@@ -72,6 +74,7 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   HWND sftIcon_ = nullptr;
   std::unique_ptr<os::win::Win32CheckList> lvSteps_;
   os::win::UniqueHfont titleFont_, bodyFont_, boldFont_;
+  os::win::UniqueHicon icon_, helpPicture_;
   std::unique_ptr<Win32ProgressPage> progress_;
   WindowsFunctionsPageWin windowsFunctions_;
   DefragPagesWin defragPages_;

@@ -76,7 +76,7 @@ void WindowsFunctionsPageWin::Create(const os::win::Win32Form& form, HWND panel,
     const Span span = BandSpan(i);
     const HWND band = os::win::CreatePanel(panel, 0, form.TwipsToPixels(span.top),
                                            form.TwipsToPixels(kBandWidth), form.TwipsToPixels(span.height),
-                                           row.coloured ? kBandColour : RGB(255, 255, 255));
+                                           row.coloured ? kBandColour : os::win::kSeeThrough);
     ShowWindow(band, SW_SHOW);
     bands_[i] = band;
     descriptions_[i] = form.CreateControl(

@@ -378,7 +378,31 @@ void SetWindowIcons(HWND window, const std::string& iconName, bool onTopOwner) {
 }
 
 LRESULT Win32Form::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      background_.PaintBehind(window, window, reinterpret_cast<HDC>(wParam));
+      return 1;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      // Labels, option buttons and check boxes stand on the background; a read-only edit field keeps
+      // its own.
+      const auto control = reinterpret_cast<HWND>(lParam);
+      wchar_t cls[16] = {};
+      GetClassNameW(control, cls, 16);
+      if (lstrcmpiW(cls, L"Edit") == 0) break;
+      return reinterpret_cast<LRESULT>(background_.BrushFor(window, control, reinterpret_cast<HDC>(wParam)));
+    }
+    default:
+      break;
+  }
   return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Win32Form::SetBackgroundPicture(const std::string& path) {
+  background_.SetPicture(path);
+  if (!window_) return;
+  background_.Resize(window_.get());
+  RedrawWindow(window_.get(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 namespace {
@@ -448,6 +472,13 @@ LRESULT CALLBACK Win32Form::WindowProc(HWND window, UINT message, WPARAM wParam,
       case kOwnedToFront:
         OwnedWindowsToFront(window);
         return 0;
+      case WM_SIZE:
+        // The background is stretched to the new size, and what shows it is painted anew.
+        if (wParam != SIZE_MINIMIZED) {
+          form->background_.Resize(window);
+          RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+        }
+        break;
       case WM_WINDOWPOSCHANGED:
         if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER)) OwnedWindowsToFront(window);
         break;
@@ -472,9 +503,17 @@ LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lPara
     case WM_DRAWITEM:
       return SendMessageW(GetAncestor(panel, GA_ROOT), message, wParam, lParam);
     case WM_ERASEBKGND: {
+      const auto colour = static_cast<COLORREF>(GetWindowLongPtrW(panel, GWLP_USERDATA));
+      if (colour == kSeeThrough) {
+        const HWND root = GetAncestor(panel, GA_ROOT);
+        if (Win32Form* form = Win32Form::FromHwnd(root)) {
+          form->background().PaintBehind(root, panel, reinterpret_cast<HDC>(wParam));
+          return 1;
+        }
+      }
       RECT r{};
       GetClientRect(panel, &r);
-      const HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(panel, GWLP_USERDATA)));
+      const HBRUSH brush = CreateSolidBrush(colour == kSeeThrough ? RGB(255, 255, 255) : colour);
       FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
       DeleteObject(brush);
       return 1;

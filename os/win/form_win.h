@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "os/forms.h"
+#include "os/win/decoration_win.h"
 #include "os/win/unique_handle.h"
 
 namespace flinkolo::os::win {
@@ -67,6 +68,11 @@ class Win32Form : public Form {
   // Makes the window's client area the size given in twips (the design sizes of the wizards are
   // their client areas: as outer sizes, the caption bar would leave no room for the button row).
   void SizeClientArea(int widthTwips, int heightTwips);
+  // The window's background: its picture, stretched over the client area whenever that changes size,
+  // shows through the labels, option buttons and see-through panels on it.
+  WindowBackground& background() { return background_; }
+  // Sets the background picture (a bitmap file) and shows it; a missing file leaves the plain colour.
+  void SetBackgroundPicture(const std::string& path);
 
  protected:
   // The load handler: controls are made here.
@@ -97,6 +103,7 @@ class Win32Form : public Form {
   std::string caption_;
   TwipRect designBounds_;
   std::vector<UniqueHfont> fittedFonts_;  // outlive the window, whose controls use them
+  WindowBackground background_;
   UniqueHwnd window_;
   HWND lastFocus_ = nullptr;     // the control that had the focus when the window was deactivated
   HWND defaultShown_ = nullptr;  // the push button that looks like the default button
@@ -130,8 +137,8 @@ UniqueHfont MakeFont(HWND window, const wchar_t* face, double points, bool bold)
 void SetWindowIcons(HWND window, const std::string& iconName, bool onTopOwner);
 
 // A borderless child window that groups controls (a page of a wizard): it paints its
-// background in the given colour and hands every notification of its controls on to
-// the top-level window.
+// background in the given colour, or with kSeeThrough the part of its window's background that lies
+// behind it, and hands every notification of its controls on to the top-level window.
 HWND CreatePanel(HWND parent, int x, int y, int width, int height, COLORREF background);
 
 // The panels of a wizard's pages by page number: one of them is shown at a time, in front.

@@ -11,7 +11,7 @@ build=$1 source=$2
 . "$(dirname "$0")/wine-env.sh"
 wine_prefix_up
 wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
-cp -r "$build/pictures" "$build/help" "$WINEPREFIX/drive_c/tests/"
+wine_install_program_folders "$build"
 quarantine="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Kestrow Software/PC Flinkolo/Quarantine/Startup"
 mkdir -p "$quarantine"
 printf 'a startup file taken out by an earlier run\r\n' >"$quarantine/Wetterfrosch.txt"

@@ -29,7 +29,7 @@ bring_up() {
   export WINEPREFIX
   bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
   wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
-  cp -r "$build/pictures" "$build/help" "$WINEPREFIX/drive_c/tests/"
+  wine_install_program_folders "$build"
   # The startup folders as seeded, to compare the quarantined files with.
   for place in user common; do
     mkdir -p "$WINEPREFIX/seeded/$place"

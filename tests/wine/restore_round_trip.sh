@@ -36,7 +36,7 @@ bring_up() {
   export WINEPREFIX
   bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
   wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
-  cp -r "$build/pictures" "$build/help" "$WINEPREFIX/drive_c/tests/"
+  wine_install_program_folders "$build"
 }
 
 drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }

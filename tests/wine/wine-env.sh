@@ -66,6 +66,16 @@ wine_install() {
   cp "$@" "$WINEPREFIX/drive_c/tests/"
 }
 
+# The folders the program finds next to itself, from the build folder into a folder of the prefix
+# (C:\tests by default): its pictures, its theme and its help.
+wine_install_program_folders() {  # build folder [destination]
+  local destination=${2:-$WINEPREFIX/drive_c/tests} folder
+  mkdir -p "$destination"
+  for folder in pictures Styles help; do
+    if [ -d "$1/$folder" ]; then cp -r "$1/$folder" "$destination/"; fi
+  done
+}
+
 # Waits until the control is enabled after it was disabled: the run went through its progress page.
 # Uses the caller's `drive` (the test driver with its timeout).
 run_ends() {  # window class, control id

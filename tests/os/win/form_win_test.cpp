@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "core/file_system.h"
 #include "core/loaded_forms.h"
 #include "core/program.h"
 #include "core/program_state.h"
 #include "os/fake/fake_platform.h"
+#include "os/win/decoration_win.h"
 #include "os/win/form_win.h"
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
@@ -32,8 +35,8 @@ class WindowsForms : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramState();
-    os::Platform ports{&win_.registry, &win_.files, &win_.system, &win_.shell, &win_.versions,
-                       &win_.tasks,    &win_.shutdown, &clock_, &win_.ui};
+    os::Platform ports{&win_.registry, &win_.files,    &win_.system, &win_.shell, &win_.versions,
+                       &win_.tasks,    &win_.shutdown, &clock_,      &win_.ui};
     os::Install(ports);
   }
   void TearDown() override { ResetProgramState(); }
@@ -154,16 +157,104 @@ TEST_F(WindowsForms, IconsOnTheWindowAndItsTopOwner) {
   EXPECT_EQ(icon(middle, ICON_BIG), nullptr);
 }
 
+// A bitmap file of a row of eight pixels: four red on the left, four blue on the right (a stretched
+// picture blends its neighbouring pixels only in the middle).
+std::string TwoColourBitmap() {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::string path = os::win::Narrow(folder, wcslen(folder)) + "flinkolo-two-colours.bmp";
+  std::string bytes{'B', 'M', 78, 0, 0,  0, 0, 0, 0, 0, 54, 0, 0, 0,         // file header
+                    40,  0,   0,  0, 8,  0, 0, 0, 1, 0, 0,  0, 1, 0, 24, 0,  // info header: 8 x 1, 24 bits
+                    0,   0,   0,  0, 24, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) bytes += std::string{0, 0, '\xFF'};  // blue, green, red
+  for (int i = 0; i < 4; ++i) bytes += std::string{'\xFF', 0, 0};
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+enum class Shade { Red, Blue, White, Other };
+Shade ShadeAt(HWND window, int x, int y) {
+  const HDC dc = GetDC(window);
+  const COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+  if (r > 200 && g < 60 && b < 60) return Shade::Red;
+  if (b > 200 && r < 60 && g < 60) return Shade::Blue;
+  if (r > 230 && g > 230 && b > 230) return Shade::White;
+  return Shade::Other;
+}
+
+TEST_F(WindowsForms, TheBackgroundIsStretchedOverTheWindowAndShowsThroughItsPanels) {
+  TestForm form("Hintergrund", {0, 0, 4000, 2000});
+  form.Load();
+  form.Show(nullptr);
+  const int dpi = os::win::DpiOf(form.hwnd());
+  const auto clientOf = [&](int width, int height) {
+    form.SizeClientArea(MulDiv(width, 1440, dpi), MulDiv(height, 1440, dpi));
+    RECT r{};
+    GetClientRect(form.hwnd(), &r);
+    return r;
+  };
+  RECT client = clientOf(200, 100);
+  // A panel over the right half, and one more inside it: both show what lies behind them.
+  const HWND panel = os::win::CreatePanel(form.hwnd(), client.right / 2, 0, client.right / 2, client.bottom,
+                                          os::win::kSeeThrough);
+  const HWND inner = os::win::CreatePanel(panel, 0, 0, client.right / 4, client.bottom, os::win::kSeeThrough);
+  ShowWindow(panel, SW_SHOW);
+  ShowWindow(inner, SW_SHOW);
+  const auto paint = [&] { RedrawWindow(form.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); };
+  paint();
+  EXPECT_EQ(ShadeAt(form.hwnd(), 10, 50), Shade::White);  // no picture yet: the plain colour
+  EXPECT_EQ(ShadeAt(inner, 10, 50), Shade::White);
+
+  form.SetBackgroundPicture("C:\\no-such-folder\\bg.bmp");
+  paint();
+  EXPECT_EQ(ShadeAt(form.hwnd(), 10, 50), Shade::White);
+
+  form.SetBackgroundPicture(TwoColourBitmap());
+  paint();
+  EXPECT_EQ(ShadeAt(form.hwnd(), 10, 50), Shade::Red);
+  EXPECT_EQ(ShadeAt(inner, 20, 50), Shade::Blue);  // the window's right half lies behind it
+  EXPECT_EQ(ShadeAt(panel, client.right / 2 - 10, 50), Shade::Blue);
+
+  // Twice as wide: the picture is stretched anew, not repeated, so its left half now reaches past the
+  // panel's left edge.
+  client = clientOf(400, 100);
+  paint();
+  EXPECT_EQ(ShadeAt(form.hwnd(), client.right / 2 - 50, 50), Shade::Red);
+  EXPECT_EQ(ShadeAt(inner, 20, 50), Shade::Red);
+  EXPECT_EQ(ShadeAt(form.hwnd(), client.right - 10, 50), Shade::Blue);
+}
+
+TEST_F(WindowsForms, APictureThatCannotBeLoadedLeavesItsHolderAsItWas) {
+  TestForm form("Bild", {0, 0, 4000, 2000});
+  form.Load();
+  const HWND holder =
+      form.CreateControl(form.hwnd(), L"STATIC", "", WS_VISIBLE | SS_ICON | SS_CENTERIMAGE, {0, 0, 735, 735});
+  const HWND button =
+      form.CreateControl(form.hwnd(), L"BUTTON", "?", WS_VISIBLE | BS_PUSHBUTTON, {0, 800, 615, 375});
+  os::win::UniqueHicon kept(CopyIcon(LoadIconW(nullptr, IDI_INFORMATION)));
+  const HICON before = CopyIcon(kept.get());
+  SendMessageW(holder, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(before));
+  EXPECT_FALSE(os::win::LoadButtonPicture(holder, "C:\\no-such-folder\\bild.png", kept));
+  EXPECT_FALSE(os::win::LoadButtonPicture(button, TwoColourBitmap() + ".fehlt.png", kept));
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(holder, STM_GETICON, 0, 0)), before);
+  EXPECT_EQ(GetWindowLongPtrW(button, GWL_STYLE) & BS_ICON, 0);  // the button keeps its caption
+  EXPECT_EQ(os::win::WindowText(button), "?");
+  DestroyIcon(before);
+}
+
 TEST_F(WindowsForms, LongPathsInALabelShowTheirTail) {
   TestForm form("Label", {0, 0, 6000, 2000});
   form.Load();
-  HWND control = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 20, form.hwnd(), nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
+  HWND control = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 20, form.hwnd(),
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
   os::win::Win32Label label(control);
   FitLabelCaption(label, "kurz.txt");
   EXPECT_EQ(label.Caption(), "kurz.txt");
-  const std::string path = "C:\\Users\\Anna\\AppData\\Local\\Temp\\Ein sehr langer Ordnername\\Unterordner\\datei.tmp";
+  const std::string path =
+      "C:\\Users\\Anna\\AppData\\Local\\Temp\\Ein sehr langer Ordnername\\Unterordner\\datei.tmp";
   FitLabelCaption(label, path);
   const std::string shown = label.Caption();
   EXPECT_TRUE(shown.starts_with("..")) << shown;

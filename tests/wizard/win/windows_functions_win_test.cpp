@@ -91,10 +91,14 @@ TEST_F(WindowsFunctionsPage, RowsOneAndThreeLieOnTheColouredBand) {
   const HDC dc = GetDC(wizard_.hwnd());
   for (int row = 0; row < 4; ++row) {
     SetBkColor(dc, RGB(1, 2, 3));
+    SetBkMode(dc, OPAQUE);
     SendMessageW(page.band(row), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                  reinterpret_cast<LPARAM>(page.description(row)));
-    const COLORREF expected = row % 2 == 0 ? WindowsFunctionsPageWin::kBandColour : RGB(255, 255, 255);
-    EXPECT_EQ(GetBkColor(dc), expected) << "row " << row + 1;
+    if (row % 2 == 0) {
+      EXPECT_EQ(GetBkColor(dc), WindowsFunctionsPageWin::kBandColour) << "row " << row + 1;
+    } else {  // on the page's background, which shows through the text
+      EXPECT_EQ(GetBkMode(dc), TRANSPARENT) << "row " << row + 1;
+    }
     EXPECT_TRUE(IsWindowVisible(page.description(row))) << "row " << row + 1;
   }
   ReleaseDC(wizard_.hwnd(), dc);
