@@ -33,7 +33,7 @@ quick=2001 manual=2002 undo=2003
 restore=PCFlinkoloRestore
 
 # Appended, so that emptying the trace between two checks leaves no gap in it.
-WINEDEBUG=+htmlhelp wine_call 'C:\tests\pcflinkolo.exe' 2>>"$trace" &
+WINEDEBUG=-all,+htmlhelp wine_call 'C:\tests\pcflinkolo.exe' 2>>"$trace" &
 program=$!
 sleep 2  # the program brings up the prefix's desktop before the helper looks at it
 

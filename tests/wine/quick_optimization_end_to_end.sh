@@ -64,7 +64,7 @@ for service in "${wine_own_services[@]}"; do own_start[$service]=$(start_value "
 # whole machine is then made once more (what went wrong is printed).
 for attempt in 1 2; do
   # The help viewer's trace tells which topic F1 opens on page 130.
-  WINEDEBUG=+htmlhelp wine_call 'C:\tests\pcflinkolo.exe' > "$WINEPREFIX/program.log" 2>&1 &
+  WINEDEBUG=-all,+htmlhelp wine_call 'C:\tests\pcflinkolo.exe' > "$WINEPREFIX/program.log" 2>&1 &
   program=$!
   sleep 2  # the program brings up the prefix's desktop before the helper looks at it
   WINE_CALL_TIMEOUT=70 wine_call 'C:\tests\drive.exe' click PCFlinkoloMain 2001 && break

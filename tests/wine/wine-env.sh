@@ -92,7 +92,7 @@ run_ends() {  # window class, control id
 }
 
 # Wine's help viewer has no HTML engine in the test prefixes, so a topic's page stays blank; which topic it opens
-# is read from its trace (the program run with WINEDEBUG=+htmlhelp), which names the address of every page.
+# is read from its trace (the program run with WINEDEBUG=-all,+htmlhelp), which names the address of every page.
 # The help file's title, which the viewer's window carries.
 help_title() {  # source dir
   sed -n 's/^Title=//p' "$1/resources/help/pcflinkolo.hhp" | tr -d '\r'
