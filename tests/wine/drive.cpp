@@ -28,7 +28,8 @@
 //                                 for its process alone (not for what that one starts); its exit code.
 //                                 With 32: the entry in the 32-bit programs' view of the key
 // clang-format on
-// It waits up to 60 s for the window (but for gone); exit code 4 when it never came. Exit code 1 is what a
+// It waits up to 60 s for the window (but for gone) and up to 10 s more for the control; exit code 4 when it
+// never came. Exit code 1 is what a
 // helper ended from outside gives (the program's end-processes step ends with code 1).
 #include <windows.h>
 // After windows.h, which they need.
@@ -295,7 +296,12 @@ int main(int argc, char** argv) {
   }
   if (argc < 4) return 2;
   if (std::strcmp(command, "showing") == 0) return VisibleControlReading(window, argv[3]) ? 0 : 3;
-  const HWND control = Control(window, std::atoi(argv[3]));
+  // A window is found as soon as it is made, before its load has made its controls: wait for the control too.
+  HWND control = nullptr;
+  for (int tries = 0; tries < 500 && !control; ++tries) {
+    control = Control(window, std::atoi(argv[3]));
+    if (!control) Sleep(20);
+  }
   if (!control) return kMissing;
   if (std::strcmp(command, "click") == 0 || std::strcmp(command, "press") == 0) Sleep(GetDoubleClickTime());
   if (std::strcmp(command, "click") == 0) {
