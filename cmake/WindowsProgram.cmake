@@ -30,12 +30,16 @@ target_link_libraries(flinkolo_win PUBLIC flinkolo_core ${FLINKOLO_WIN_LIBS})
 
 # The windows of the program.
 add_library(flinkolo_windows STATIC
+  windows/about_win.cpp
   windows/main_window_win.cpp
+  windows/popup_menus_win.cpp
+  windows/statistics_win.cpp
   wizard/optimizer_wizard_win.cpp
   wizard/allowed_programs_win.cpp
   wizard/defrag_win.cpp
   wizard/program_uninstall_win.cpp
   wizard/windows_functions_win.cpp
+  restore/changes_viewer_win.cpp
   restore/restore_wizard_win.cpp
   core/progress_page_win.cpp
 )
@@ -91,6 +95,7 @@ add_executable(noversion WIN32 tests/data/fixture_main.cpp)
 add_library(strings SHARED tests/data/strings_dll.cpp tests/data/strings_dll.rc)
 set_target_properties(strings PROPERTIES PREFIX "")
 add_executable(drive tests/wine/drive.cpp)
+target_link_libraries(drive PRIVATE version)
 # Stands in for Windows' defragmenter, which Wine lacks.
 add_executable(defrag_standin tests/data/defrag_standin.cpp)
 set_target_properties(defrag_standin PROPERTIES OUTPUT_NAME defrag)
@@ -113,9 +118,12 @@ add_executable(flinkolo_win_tests
   tests/os/win/tasks_without_rpc_win_test.cpp
   tests/os/win/unbranded_system_files_win_test.cpp
   tests/os/win/version_resources_win_test.cpp
+  tests/restore/win/changes_viewer_win_test.cpp
   tests/restore/win/restore_wizard_win_test.cpp
   tests/windows/win/keyboard_win_test.cpp
   tests/windows/win/main_window_win_test.cpp
+  tests/windows/win/popup_menus_win_test.cpp
+  tests/windows/win/statistics_win_test.cpp
   tests/wizard/win/allowed_programs_win_test.cpp
   tests/wizard/win/optimizer_wizard_win_test.cpp
   tests/wizard/win/program_uninstall_win_test.cpp
@@ -174,6 +182,13 @@ add_test(NAME win.program.restore_round_trip
 # end of the program once a run cancelled by closing the main window has stopped.
 add_test(NAME win.program.main_window_after_a_run
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/main_window_after_a_run.sh $<TARGET_FILE_DIR:pcflinkolo>)
+# The options and help menus, each entry chosen; the about box with the program's version.
+add_test(NAME win.program.menus
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/menus.sh $<TARGET_FILE_DIR:pcflinkolo>)
+# The "/stat" start after a quick optimization: the statistics window, the past changes from it, then
+# the main window.
+add_test(NAME win.program.statistics_after_a_run
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/statistics_after_a_run.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
 # The program killed hard again and again while it switches services off.
 add_test(NAME win.program.kill_during_services
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/kill_during_services.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
@@ -194,9 +209,9 @@ add_test(NAME win.program.help_viewer
 # The pictures next to the program: what tools/make_pictures.py draws, each fitting its place, the backgrounds light.
 add_test(NAME win.pictures COMMAND ${CMAKE_SOURCE_DIR}/tests/resources/check_pictures.py ${CMAKE_SOURCE_DIR})
 set(WINE_TESTS win.program.help_viewer win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
-    win.program.restore_round_trip win.program.main_window_after_a_run
+    win.program.restore_round_trip win.program.main_window_after_a_run win.program.statistics_after_a_run
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
-    win.program.start_on_xp win.program.keyboard)
+    win.program.start_on_xp win.program.keyboard win.program.menus)
 set_tests_properties(${WINE_TESTS} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)
 foreach(test ${WINE_TESTS})
   get_test_property(${test} ENVIRONMENT environment)

@@ -229,6 +229,23 @@ FileVersionInfo GetFileVersionStrings(const std::string& path) {
   return info;
 }
 
+std::optional<FileVersionNumbers> GetFileVersionNumbers(const std::string& path) {
+  auto& versions = *os::Current().versions;
+  const auto block = versions.Load(path);
+  if (!block) return std::nullopt;
+  // The fixed part: signature 0xFEEF04BD, structure version, then the file version as two
+  // 32-bit numbers, each with its higher half first.
+  const auto fixed = versions.QueryBytes(*block, "\\");
+  constexpr std::size_t kFileVersionEnd = 16;
+  if (!fixed || fixed->size() < kFileVersionEnd) return std::nullopt;
+  const auto word = [&](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>((*fixed)[at])) |
+           static_cast<unsigned>(static_cast<unsigned char>((*fixed)[at + 1])) << 8;
+  };
+  if (word(0) != 0x04BD || word(2) != 0xFEEF) return std::nullopt;
+  return FileVersionNumbers{word(10), word(8), word(14), word(12)};
+}
+
 void WaitSeconds(int seconds) {
   auto& clock = *os::Current().clock;
   const std::int64_t end = clock.LocalSeconds() + seconds;

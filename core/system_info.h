@@ -2,6 +2,7 @@
 // The Windows version and edition, environment references, the application-data
 // folders, version strings of program files, and a wait that keeps windows responsive.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,17 @@ struct FileVersionInfo {
   friend bool operator==(const FileVersionInfo&, const FileVersionInfo&) = default;
 };
 FileVersionInfo GetFileVersionStrings(const std::string& path);
+
+// The four numbers of a file's version, from the fixed part of its version resource.
+struct FileVersionNumbers {
+  unsigned major = 0;
+  unsigned minor = 0;
+  unsigned third = 0;  // the program counts its revisions here
+  unsigned fourth = 0;
+  friend bool operator==(const FileVersionNumbers&, const FileVersionNumbers&) = default;
+};
+// Empty when the file has no version resource or its fixed part is missing or too short.
+std::optional<FileVersionNumbers> GetFileVersionNumbers(const std::string& path);
 // "040704B0" for language 0x0407 and code page 1200.
 std::string VersionBlockName(unsigned language, unsigned codePage);
 

@@ -33,6 +33,9 @@ class Form {
   virtual void SetAlpha(int alpha) = 0;
   virtual std::string Caption() const = 0;
   virtual void SetCaption(const std::string& caption) = 0;
+  // Shows the help of the page the window is on, as its own help button does; false for a window
+  // that has no page help.
+  virtual bool ShowPageHelp() { return false; }
 };
 
 class Label {

@@ -39,6 +39,12 @@ class Shell {
   // when the file cannot be read as a shortcut. A shortcut to something that is no file has an
   // empty target.
   virtual std::optional<Shortcut> ReadShortcut(const std::string& path) = 0;
+  // Opens a document or a web address with the shell's default verb in a normal window; false
+  // when the shell refuses.
+  virtual bool OpenWithShell(const std::string& address) = 0;
+  // Opens a web address in a new window of the system's browser object ("InternetExplorer.Application")
+  // and brings that window to the top; false when the object cannot be created or does not go there.
+  virtual bool OpenInBrowserObject(const std::string& address) = 0;
 };
 
 }  // namespace flinkolo::os

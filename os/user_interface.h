@@ -28,6 +28,11 @@ class UserInterface {
   virtual void ResetMousePointer() = 0;
   // Opens a topic of an HTML help file; a missing file fails silently.
   virtual void ShowHelp(const std::string& helpFile, int context) = 0;
+  // Opens an HTML help file at its default topic, with no owner window; a missing file fails
+  // silently.
+  virtual void ShowHelpFile(const std::string& helpFile) = 0;
+  // The hourglass as the mouse pointer, until ResetMousePointer.
+  virtual void ShowBusyPointer() = 0;
   // The longest time in milliseconds between the two clicks of a double-click, as the user set it.
   virtual std::uint32_t DoubleClickTime() = 0;
 };

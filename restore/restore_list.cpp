@@ -45,15 +45,6 @@ bool ReadDigits(std::string_view text, std::size_t& at, std::size_t most, int& v
   return at > from;
 }
 
-// The number value of a text, as the leading digits read it (blanks before them skipped).
-std::int64_t NumberValue(const std::string& text) {
-  std::size_t at = text.find_first_not_of(' ');
-  std::int64_t value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9' && value < 1000000000; ++at)
-    value = value * 10 + (text[at] - '0');
-  return value;
-}
-
 const std::string kNoField;
 
 // Walks a key's bytes as ToLowerText gives them: ASCII letters, and the Latin-1 letters, two
@@ -79,7 +70,7 @@ void Describe(const std::vector<std::string>& fields, LogRowKind kind, RestoreRo
       row.text = FormatText("Geplanter Task '%1'", {FieldOf(fields, 1)});
       break;
     case LogRowKind::Service: {
-      const std::int64_t start = NumberValue(FieldOf(fields, 3));
+      const std::int64_t start = ServiceStartOf(fields);
       if (start >= 2 && start <= 4)
         row.text = FormatText("Dienst '%1'", {GetServiceDisplayName(FieldOf(fields, 1))});
       break;
@@ -159,7 +150,7 @@ class RowIndex {
   std::string keys_;
 };
 
-void ReadLogRows(std::vector<RestoreRow>& rows, RowIndex& byKey) {
+void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex& byKey) {
   // A slot that holds the log open for appending belongs to a working run: it is left alone.
   if (!OpenChangeLogForReading()) return;
   // The lines of one run carry one date: it is read once for all of them.
@@ -188,7 +179,7 @@ void ReadLogRows(std::vector<RestoreRow>& rows, RowIndex& byKey) {
       row.dated = true;
       row.line = line;
       row.kind = kind;
-      Describe(fields, kind, row);
+      describe(fields, kind, row);
       rows.push_back(std::move(row));
       byKey.Add(key, day);
     } catch (const std::exception&) {
@@ -317,14 +308,25 @@ std::string FormatDayNumber(std::int32_t day) {
   return text;
 }
 
-std::vector<RestoreRow> ReadRestoreRows() {
+std::int64_t ServiceStartOf(const std::vector<std::string>& fields) {
+  const std::string& text = FieldOf(fields, 3);
+  std::size_t at = text.find_first_not_of(' ');
+  std::int64_t value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9' && value < 1000000000; ++at)
+    value = value * 10 + (text[at] - '0');
+  return value;
+}
+
+std::vector<RestoreRow> ReadRestoreRows() { return ReadUndoStoreRows(&Describe); }
+
+std::vector<RestoreRow> ReadUndoStoreRows(RowDescriber describe) {
   std::vector<RestoreRow> rows;
   RowIndex byKey;
   try {
     LoadInstalledPrograms();
   } catch (const std::exception&) {
   }
-  ReadLogRows(rows, byKey);
+  ReadLogRows(describe, rows, byKey);
   ReadQuarantineRows(kQuarantineCommonStartup, rows, byKey);
   ReadQuarantineRows(kQuarantineStartup, rows, byKey);
   return rows;

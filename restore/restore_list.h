@@ -55,8 +55,17 @@ std::int32_t DayNumberOf(std::string_view text);
 // A day number as "dd.mm.yyyy".
 std::string FormatDayNumber(std::int32_t day);
 
-// Reads the installed programs, the change log and the two quarantine folders as they are now.
-// Nothing fails to the caller: what cannot be read gives no rows.
+// The start value that a "ChangeService" line records as set, as the leading digits of field 3 read it.
+std::int64_t ServiceStartOf(const std::vector<std::string>& fields);
+
+// What a log line that begins a row says: its text, and the publisher where the row kind has one.
+using RowDescriber = void (*)(const std::vector<std::string>& fields, LogRowKind kind, RestoreRow& row);
+
+// Reads the installed programs, the change log and the two quarantine folders as they are now:
+// one row per key, described by the first line of that key, then the files of the quarantine
+// folders whose names are no key yet. Nothing fails to the caller: what cannot be read gives no rows.
+std::vector<RestoreRow> ReadUndoStoreRows(RowDescriber describe);
+// The rows of the restore list, which names the changed objects.
 std::vector<RestoreRow> ReadRestoreRows();
 
 // The list's four columns, the last one hidden, and what a row shows in them.

@@ -17,6 +17,10 @@ class frmRestore : public os::win::Win32Form, public RestoreView, public Progres
   frmRestore();
 
   RestoreWizard& logic() { return logic_; }
+  bool ShowPageHelp() override {
+    logic_.cmdInfo_Click();
+    return true;
+  }
   ProgressPage& progressPage() override { return *progress_; }
   Win32ProgressPage& progressControls() { return *progress_; }
 

@@ -6,6 +6,7 @@
 #include "os/win/com.h"
 #include "os/win/platform_win.h"
 #include "windows/main_window_win.h"
+#include "windows/statistics_win.h"
 #include "wizard/program_uninstall.h"
 
 namespace flinkolo {
@@ -14,8 +15,7 @@ namespace {
 class AppWindows : public ProgramWindows {
  public:
   os::Form& MainWindow() override { return main_; }
-  // The statistics window is not part of the program yet.
-  os::Form* StatisticsWindow() override { return nullptr; }
+  os::Form* StatisticsWindow() override { return &statistics_; }
   void UninstallPendingPrograms() override {
     frmAssistentOptimizer& wizard = main_.wizard();
     flinkolo::UninstallPendingPrograms(wizard, wizard.logic(), wizard.uninstallPage().logic());
@@ -23,6 +23,7 @@ class AppWindows : public ProgramWindows {
 
  private:
   frmMain main_;
+  frmStatistics statistics_;
 };
 
 }  // namespace

@@ -1,16 +1,27 @@
 #include "windows/main_window.h"
 
 #include "core/dates.h"
+#include "core/file_system.h"
 #include "core/program.h"
 #include "core/program_state.h"
 #include "core/settings.h"
 #include "core/texts.h"
+#include "engine/change_log.h"
 #include "os/forms.h"
 #include "os/platform.h"
 #include "os/user_interface.h"
 #include "windows/gauge.h"
+#include "windows/popup_menus.h"
 
 namespace flinkolo {
+namespace {
+
+// The two small buttons at the top, where their menus open.
+constexpr os::TwipRect kOptionsButton{6480, 120, 1335, 375};
+constexpr os::TwipRect kHelpButton{7920, 120, 975, 375};
+constexpr const char* kEmptyStore = "Rückgängig-Datenspeicher leeren";
+
+}  // namespace
 
 MainWindowButtons::MainWindowButtons(OptimizerWizard& wizard, os::Form& wizardWindow, RestoreWizard& restore,
                                      os::Form& restoreWindow, MainWindowView* view)
@@ -54,7 +65,62 @@ void MainWindowButtons::cmdRestoreSettings_Click() {
   ShowChildForm(restoreWindow_);
 }
 
+void MainWindowButtons::AttachMenus(PopupMenus& menus, os::Form& mainWindow, os::Form& about) {
+  menus_ = &menus;
+  mainWindow_ = &mainWindow;
+  about_ = &about;
+}
+
+std::string MainWindowButtons::ShowMenu(const std::string& definition, const os::TwipRect& button) {
+  std::int16_t choice = 0;
+  return menus_->MenuInt(definition, choice, kTpmRightAlign, false,
+                         static_cast<float>(button.left + button.width),
+                         static_cast<float>(button.top + button.height), mainWindow_);
+}
+
+// Not while a job works: emptying the undo store would lose the records of a running optimization,
+// or take the rows from under the restore run.
+void MainWindowButtons::cmdOptionen_Click() {
+  if (WizardWorks() || !menus_) return;
+  const std::string chosen = ShowMenu("<history>" + FormatText("Vergangene Änderungen zeigen...") + ",-," +
+                                          "<retdel>" + FormatText(kEmptyStore),
+                                      kOptionsButton);
+  if (chosen == "history") {
+    if (changesViewer_) ShowChildForm(*changesViewer_);
+  } else if (chosen == "retdel") {
+    const int answer = ShowMessage(FormatText(kEmptyStore) + "\r\n\r\n" + FormatText("Sind Sie sicher?"),
+                                   os::kMbYesNo | os::kMbIconStop);
+    if (answer != os::kIdYes) return;
+    subDeleteDataSave();
+    ShowMessage("Rückgängig-Datenspeicher ist jetzt geleert!", os::kMbOk | os::kMbIconInformation);
+  }
+}
+
+void MainWindowButtons::cmdHelp_Click() {
+  if (WizardWorks() || !menus_) return;
+  const std::string chosen =
+      ShowMenu("<help>" + FormatText("%Productname%-Hilfe...") + ",-," + "<about>" + FormatText("Über..."),
+               kHelpButton);
+  if (chosen == "help") {
+    subShowHelp();
+  } else if (chosen == "about") {
+    ShowChildForm(*about_);
+  }
+}
+
+// The child window that opened last stays the current one until a closing window fades out; one
+// that was closed another way is no longer there to show its page.
+void MainWindowButtons::subShowHelp() {
+  os::Form* child = gfrmCurrentChild;
+  if (child != nullptr && child->IsLoaded() && child->ShowPageHelp()) return;
+  os::Current().ui->ShowHelpFile(AddBackslash(ProgramFolder()) + "help\\pcflinkolo.chm");
+}
+
 bool MainWindowButtons::KeyDown(int keyCode, int shift) {
+  if (keyCode == kKeyF1) {
+    subShowHelp();
+    return true;
+  }
   if (keyCode == kKeyF5 && shift == kShiftMaskCtrl) {
     cmdRestoreSettings_Click();
     return true;

@@ -1,7 +1,7 @@
 #pragma once
-// The main window's three big buttons, apart from the window: the quick and the manual
-// optimization open the optimization wizard, the undo opens the restore wizard. Also the date of
-// the last optimization it shows, and its closing while a job works.
+// The main window's buttons, apart from the window: the quick and the manual optimization open the
+// optimization wizard, the undo opens the restore wizard, and the options and help menus. Also the
+// help (F1), the date of the last optimization it shows, and its closing while a job works.
 #include <functional>
 #include <string>
 
@@ -12,8 +12,12 @@ namespace flinkolo {
 
 namespace os {
 class Form;
+struct TwipRect;
 }
 
+class PopupMenus;
+
+inline constexpr int kKeyF1 = 112;
 inline constexpr int kKeyF5 = 116;
 inline constexpr int kShiftMaskCtrl = 2;  // the key's shift state: 1 Shift, 2 Ctrl, 4 Alt
 
@@ -35,6 +39,18 @@ class MainWindowButtons {
   void cmdFlinkolo_Click();
   void cmdStepByStep_Click();
   void cmdRestoreSettings_Click();
+  // The options menu: the past changes, or emptying the undo store.
+  void cmdOptionen_Click();
+  // The help menu: the help, or the about box.
+  void cmdHelp_Click();
+  // The help of the page of the child window that opened last, while it is there and has page
+  // help; else the help file at its start.
+  void subShowHelp();
+  // What the menus need: the menus themselves, the main window (their owner) and the about box.
+  // Until then the two buttons do nothing.
+  void AttachMenus(PopupMenus& menus, os::Form& mainWindow, os::Form& about);
+  // The window of the past changes, which the options menu opens.
+  void AttachChangesViewer(os::Form& changesViewer) { changesViewer_ = &changesViewer; }
   // The window's key preview; true when the key was handled here.
   bool KeyDown(int keyCode, int shift);
 
@@ -61,7 +77,14 @@ class MainWindowButtons {
   os::Form& wizardWindow_;
   RestoreWizard& restore_;
   os::Form& restoreWindow_;
+  // Opens a menu below the button, right-aligned to it; the chosen entry's tag.
+  std::string ShowMenu(const std::string& definition, const os::TwipRect& button);
+
   MainWindowView* view_;
+  PopupMenus* menus_ = nullptr;
+  os::Form* mainWindow_ = nullptr;
+  os::Form* changesViewer_ = nullptr;
+  os::Form* about_ = nullptr;
   bool endAfterJob_ = false;
 };
 

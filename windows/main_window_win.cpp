@@ -37,6 +37,8 @@ frmMain::frmMain() : Win32Form(L"PCFlinkoloMain", "%Productname%", {0, 0, 8988, 
   work_.AttachDefrag(wizard_.defragPages());
   work_.AttachAllowedPrograms(wizard_.allowedProgramsPage().logic());
   work_.AttachUninstall(wizard_.uninstallPage().logic());
+  buttons_.AttachMenus(popupMenus_, *this, about_);
+  buttons_.AttachChangesViewer(changes_);
 }
 
 HWND frmMain::Label(int x, int y, int width, int height, const std::string& text, HFONT font, DWORD style) {
@@ -173,8 +175,14 @@ LRESULT frmMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
           case kIdRestore:
             buttons_.cmdRestoreSettings_Click();
             return 0;
+          case kIdOptions:
+            buttons_.cmdOptionen_Click();
+            return 0;
+          case kIdHelp:
+            buttons_.cmdHelp_Click();
+            return 0;
           default:
-            return 0;  // the options and help menus join with their part of the program
+            return 0;
         }
       }
       break;

@@ -4,8 +4,11 @@
 #include <memory>
 
 #include "os/win/form_win.h"
+#include "restore/changes_viewer_win.h"
 #include "restore/restore_wizard_win.h"
+#include "windows/about_win.h"
 #include "windows/main_window.h"
+#include "windows/popup_menus_win.h"
 #include "wizard/optimization_run.h"
 #include "wizard/optimizer_wizard_win.h"
 
@@ -16,6 +19,8 @@ class frmMain : public os::win::Win32Form, public MainWindowView {
   frmMain();
   frmAssistentOptimizer& wizard() { return wizard_; }
   frmRestore& restore() { return restore_; }
+  frmAbout& about() { return about_; }
+  frmChangements& changes() { return changes_; }
 
   MainWindowButtons& buttons() { return buttons_; }
   // The gauge refresh of the 5-second timer.
@@ -50,6 +55,9 @@ class frmMain : public os::win::Win32Form, public MainWindowView {
   OptimizationWork work_{stages_};
   frmAssistentOptimizer wizard_{work_};
   frmRestore restore_;
+  frmPopupMenus popupMenus_;
+  frmAbout about_;
+  frmChangements changes_;
   MainWindowButtons buttons_{wizard_.logic(), wizard_, restore_.logic(), restore_, this};
   std::int32_t mlMaxProcesses = 0;
   HWND cmdFlinkolo_ = nullptr;

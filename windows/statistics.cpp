@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/settings.h"
+#include "engine/processes.h"
+
 namespace flinkolo {
 namespace {
 
@@ -30,6 +33,19 @@ StatisticsFigures ComputeStatisticsFigures(std::int32_t previous, std::int32_t n
   figures.removed = std::max(figures.before - figures.now, 0);
   figures.other = std::max(tuned, 0);
   figures.total = figures.removed + figures.other;
+  return figures;
+}
+
+StatisticsFigures LoadStatisticsFigures(std::int32_t& maxProcesses, std::int32_t chartHeight) {
+  if (maxProcesses == 0) maxProcesses = settings::ReadNumber(settings::kMaxProcesses, 0);
+  const std::int32_t now = CountProcesses();
+  const std::int32_t previous = settings::ReadNumber(settings::kPreviousProcessCount, now);
+  const StatisticsFigures figures = ComputeStatisticsFigures(
+      previous, now, maxProcesses, settings::ReadNumber(settings::kTunedCount, 0), chartHeight);
+  if (figures.maxProcesses > maxProcesses) {
+    settings::WriteNumber(settings::kMaxProcesses, figures.maxProcesses);
+    maxProcesses = figures.maxProcesses;
+  }
   return figures;
 }
 

@@ -24,4 +24,9 @@ struct StatisticsFigures {
 StatisticsFigures ComputeStatisticsFigures(std::int32_t previous, std::int32_t now, std::int32_t maxProcesses,
                                            std::int32_t tuned, std::int32_t chartHeight);
 
+// The figures of the machine as it is now: the full scale is read from MaxProcesses while
+// maxProcesses is 0 and written back when it grew; the count before the run is
+// PreviousProcessCount, or the count now when there is none; the other elements are tunedcount.
+StatisticsFigures LoadStatisticsFigures(std::int32_t& maxProcesses, std::int32_t chartHeight);
+
 }  // namespace flinkolo

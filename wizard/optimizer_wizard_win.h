@@ -28,6 +28,10 @@ class frmAssistentOptimizer : public os::win::Win32Form, public WizardView, publ
   AllowedProgramsPageWin& allowedProgramsPage() { return allowedPrograms_; }
   UninstallPageWin& uninstallPage() { return uninstall_; }
   void Close() override;
+  bool ShowPageHelp() override {
+    logic_.cmdInfo_Click();
+    return true;
+  }
 
   // WizardView
   void ShowPage(int page) override;

@@ -487,6 +487,19 @@ std::optional<Shortcut> FakeShell::ReadShortcut(const std::string& path) {
   return std::nullopt;
 }
 
+bool FakeShell::OpenWithShell(const std::string& address) {
+  openedWithShell.push_back(address);
+  if (onOpen) onOpen();
+  return !shellRefuses;
+}
+
+bool FakeShell::OpenInBrowserObject(const std::string& address) {
+  if (browserObjectMissing) return false;
+  openedInBrowserObject.push_back(address);
+  if (onOpen) onOpen();
+  return true;
+}
+
 std::optional<std::string> FakeVersionResources::Load(const std::string& path) {
   return files.count(path) ? std::optional(path) : std::nullopt;
 }
@@ -494,7 +507,9 @@ std::optional<std::string> FakeVersionResources::Load(const std::string& path) {
 std::optional<std::string> FakeVersionResources::QueryBytes(const std::string& block,
                                                             const std::string& subBlock) {
   const auto f = files.find(block);
-  if (f == files.end() || subBlock != "\\VarFileInfo\\Translation") return std::nullopt;
+  if (f == files.end()) return std::nullopt;
+  if (subBlock == "\\") return f->second.fixedInfo;
+  if (subBlock != "\\VarFileInfo\\Translation") return std::nullopt;
   return f->second.translation;
 }
 

@@ -150,10 +150,18 @@ class FakeShell : public Shell {
   std::optional<std::string> SpecialFolderPath(int csidl) override;
   std::optional<std::string> UserFolderPath(UserFolder folder) override;
   std::optional<Shortcut> ReadShortcut(const std::string& path) override;
+  bool OpenWithShell(const std::string& address) override;
+  bool OpenInBrowserObject(const std::string& address) override;
   std::map<int, std::string> folderPaths;
   std::map<UserFolder, std::string> userFolders;  // a folder not in the map is unknown
   std::map<int, std::string> specialFolderPaths;
   std::map<std::string, Shortcut> shortcuts;  // by path, matched without regard to case
+  // Every address opened, in order; nothing is opened for real.
+  std::vector<std::string> openedWithShell;
+  std::vector<std::string> openedInBrowserObject;
+  bool browserObjectMissing = false;  // the browser object cannot be created
+  bool shellRefuses = false;
+  std::function<void()> onOpen;  // runs inside every opening, e.g. to look at the mouse pointer
 };
 
 class FakeVersionResources : public VersionResources {
@@ -164,6 +172,7 @@ class FakeVersionResources : public VersionResources {
 
   struct Resource {
     std::optional<std::string> translation;  // raw bytes of "\VarFileInfo\Translation"
+    std::optional<std::string> fixedInfo;    // raw bytes of "\" (the fixed file information)
     std::map<std::string, std::string> texts;  // by sub-block path
   };
   std::map<std::string, Resource> files;  // by path
@@ -277,8 +286,16 @@ class FakeUserInterface : public UserInterface {
   explicit FakeUserInterface(FakeClock& clock) : clock_(clock) {}
   int ShowMessageBox(const std::string& text, const std::string& caption, std::uint32_t style) override;
   void ReleaseWindowUpdateLock() override { ++unlockCalls; }
-  void ResetMousePointer() override { ++pointerResets; }
+  void ResetMousePointer() override {
+    ++pointerResets;
+    busyPointer = false;
+  }
   void ShowHelp(const std::string& helpFile, int context) override { helpShown.push_back({helpFile, context}); }
+  void ShowHelpFile(const std::string& helpFile) override { helpFilesShown.push_back(helpFile); }
+  void ShowBusyPointer() override { busyPointer = true; }
+  std::vector<std::string> helpFilesShown;
+  // Whether the hourglass is shown: set by ShowBusyPointer, cleared by ResetMousePointer.
+  bool busyPointer = false;
   std::uint32_t DoubleClickTime() override { return doubleClickMs; }
   std::vector<std::pair<std::string, int>> helpShown;
   // The user's double-click time. 0 lets every click count: the tests press buttons one after the
@@ -316,6 +333,11 @@ class FakeForm : public Form {
   void SetAlpha(int alpha) override { alphas.push_back(alpha); }
   std::string Caption() const override { return caption; }
   void SetCaption(const std::string& text) override { caption = text; }
+  bool ShowPageHelp() override {
+    if (!pageHelp) return false;
+    pageHelp();
+    return true;
+  }
 
   std::string name;
   TwipRect bounds;
@@ -327,6 +349,7 @@ class FakeForm : public Form {
   std::string caption;
   std::function<bool()> canClose;  // a close handler; false refuses the close
   std::function<void()> onLoad;
+  std::function<void()> pageHelp;               // the window's page help; none when empty
   std::vector<std::string>* journal = nullptr;  // shared record of what happened, in order
 };
 

@@ -90,8 +90,10 @@ int TextWidth(HWND window, HFONT font, const std::wstring& text) {
 
 }  // namespace
 
-Win32CheckList::Win32CheckList(const Win32Form& form, HWND parent, const TwipRect& place, int id, HFONT font)
+Win32CheckList::Win32CheckList(const Win32Form& form, HWND parent, const TwipRect& place, int id, HFONT font,
+                               Boxes boxes)
     : form_(form),
+      boxes_(boxes),
       list_(form.CreateControl(parent, WC_LISTVIEWW, "",
                                WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                                place, id, font, WS_EX_CLIENTEDGE)) {
@@ -130,8 +132,11 @@ Win32CheckList::~Win32CheckList() {
 }
 
 void Win32CheckList::Reset(const std::vector<Column>& columns) {
-  ListView_SetExtendedListViewStyle(list_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-  if (const HIMAGELIST boxes = MakeCheckBoxImages(list_)) {
+  ListView_SetExtendedListViewStyle(list_,
+                                    (boxes_ == Boxes::Shown ? LVS_EX_CHECKBOXES : 0) | LVS_EX_FULLROWSELECT);
+  if (boxes_ == Boxes::None) {
+    // No state images: the rows' texts begin at the left edge of the first column.
+  } else if (const HIMAGELIST boxes = MakeCheckBoxImages(list_)) {
     const HIMAGELIST before = ListView_SetImageList(list_, boxes, LVSIL_STATE);
     if (before && before != boxes) ImageList_Destroy(before);
   }

@@ -1,5 +1,6 @@
 #pragma once
-// A list view in report style with a check box in front of each row, as a CheckList. Each row
+// A list view in report style with a check box in front of each row, as a CheckList; or, for a
+// list that only shows, without the check boxes. Each row
 // carries the program's number for it as its item data; the program sorts its own data and
 // the list follows (the list view's own text sorting is not to be relied on under Wine).
 // Its columns are as wide as their texts need within the list, the last one taking the rest;
@@ -16,9 +17,11 @@ namespace flinkolo::os::win {
 
 class Win32CheckList : public CheckList {
  public:
+  enum class Boxes { Shown, None };
   // Makes the list view on the parent (a window of the form or one of its panels), with its texts
   // in the face of `font`.
-  Win32CheckList(const Win32Form& form, HWND parent, const TwipRect& place, int id, HFONT font);
+  Win32CheckList(const Win32Form& form, HWND parent, const TwipRect& place, int id, HFONT font,
+                 Boxes boxes = Boxes::Shown);
   ~Win32CheckList() override;
   Win32CheckList(const Win32CheckList&) = delete;
   Win32CheckList& operator=(const Win32CheckList&) = delete;
@@ -56,6 +59,7 @@ class Win32CheckList : public CheckList {
                                    DWORD_PTR self) noexcept;
 
   const Win32Form& form_;
+  Boxes boxes_;
   HWND list_ = nullptr;
   HWND tip_ = nullptr;
   UniqueHfont font_;

@@ -77,6 +77,8 @@ class WinShell : public Shell {
   std::optional<std::string> SpecialFolderPath(int csidl) override;
   std::optional<std::string> UserFolderPath(UserFolder folder) override;
   std::optional<Shortcut> ReadShortcut(const std::string& path) override;
+  bool OpenWithShell(const std::string& address) override;
+  bool OpenInBrowserObject(const std::string& address) override;
 };
 
 class WinVersionResources : public VersionResources {
@@ -143,6 +145,8 @@ class WinUserInterface : public UserInterface {
   void ReleaseWindowUpdateLock() override;
   void ResetMousePointer() override;
   void ShowHelp(const std::string& helpFile, int context) override;
+  void ShowHelpFile(const std::string& helpFile) override;
+  void ShowBusyPointer() override;
   std::uint32_t DoubleClickTime() override;
 };
 

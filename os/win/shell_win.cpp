@@ -1,3 +1,5 @@
+#include <exdisp.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 #include <windows.h>
@@ -99,6 +101,33 @@ std::optional<Shortcut> WinShell::ReadShortcut(const std::string& path) {
   if (SUCCEEDED(link->GetWorkingDirectory(buffer.data(), kShortcutPathChars)))
     shortcut.workingDirectory = FromWideBuffer(buffer);
   return shortcut;
+}
+
+bool WinShell::OpenWithShell(const std::string& address) {
+  // Values above 32 tell success.
+  return reinterpret_cast<INT_PTR>(
+             ShellExecuteA(nullptr, nullptr, ToAnsi(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+}
+
+// The browser runs in a process of its own, which goes on when the object here is released.
+bool WinShell::OpenInBrowserObject(const std::string& address) {
+  ComApartment apartment;
+  CLSID browserClass{};
+  if (FAILED(CLSIDFromProgID(L"InternetExplorer.Application", &browserClass))) return false;
+  ComPtr<IWebBrowser2> browser;
+  if (FAILED(
+          CoCreateInstance(browserClass, nullptr, CLSCTX_LOCAL_SERVER, IID_IWebBrowser2, browser.put_void())))
+    return false;
+  Variant url(Widen(address));
+  Variant none;
+  if (FAILED(browser->Navigate2(const_cast<VARIANT*>(&url.get()), none.put(), none.put(), none.put(),
+                                none.put())))
+    return false;
+  browser->put_Visible(VARIANT_TRUE);
+  SHANDLE_PTR window = 0;
+  if (SUCCEEDED(browser->get_HWND(&window)) && window != 0)
+    BringWindowToTop(reinterpret_cast<HWND>(static_cast<LONG_PTR>(window)));
+  return true;
 }
 
 }  // namespace flinkolo::os::win

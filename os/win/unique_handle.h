@@ -99,6 +99,11 @@ struct HdcTraits {  // a DC of one's own (CreateCompatibleDC), not one borrowed 
   static Type invalid() { return nullptr; }
   static void close(Type h) { DeleteDC(h); }
 };
+struct HmenuTraits {
+  using Type = HMENU;
+  static Type invalid() { return nullptr; }
+  static void close(Type h) { DestroyMenu(h); }
+};
 struct HiconTraits {
   using Type = HICON;
   static Type invalid() { return nullptr; }
@@ -114,6 +119,7 @@ using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueHwnd = UniqueHandle<HwndTraits>;
 using UniqueHfont = UniqueHandle<HfontTraits>;
 using UniqueHicon = UniqueHandle<HiconTraits>;
+using UniqueHmenu = UniqueHandle<HmenuTraits>;
 using UniqueHdc = UniqueHandle<HdcTraits>;
 using UniqueHbitmap = UniqueHandle<HbitmapTraits>;
 using UniqueHbrush = UniqueHandle<HbrushTraits>;

@@ -39,6 +39,12 @@ void WinUserInterface::ShowHelp(const std::string& helpFile, int context) {
   HtmlHelpA(GetDesktopWindow(), ToAnsi(helpFile).c_str(), HH_HELP_CONTEXT, static_cast<DWORD_PTR>(context));
 }
 
+void WinUserInterface::ShowHelpFile(const std::string& helpFile) {
+  HtmlHelpA(nullptr, ToAnsi(helpFile).c_str(), HH_DISPLAY_TOPIC, 0);
+}
+
+void WinUserInterface::ShowBusyPointer() { SetCursor(LoadCursorW(nullptr, IDC_WAIT)); }
+
 std::uint32_t WinUserInterface::DoubleClickTime() { return GetDoubleClickTime(); }
 
 }  // namespace flinkolo::os::win

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
 
+#include "core/program.h"
 #include "core/program_state.h"
 #include "core/settings.h"
 #include "engine/change_log.h"
@@ -15,6 +17,7 @@
 #include "tests/wizard/fake_pages.h"
 #include "tests/wizard/fake_wizard_view.h"
 #include "windows/main_window.h"
+#include "windows/popup_menus.h"
 #include "wizard/optimization_run.h"
 
 namespace flinkolo {
@@ -47,6 +50,29 @@ class PressingStages : public RunStages {
   std::function<void()> press;
 };
 
+// Menus whose user chooses entry `choose` (0: dismisses the menu); what a choice gives comes from
+// the program's own reading of the definition.
+class FakePopupMenus : public PopupMenus {
+ public:
+  struct Shown {
+    std::string definition;
+    std::uint32_t alignment;
+    float x, y;
+    os::Form* owner;
+  };
+  std::string MenuInt(const std::string& p_sMenuItems, std::int16_t& p_iUsersChoice,
+                      std::uint32_t p_iMenuAlignment, bool p_blnReturnDefaultMenu, float p_X, float p_Y,
+                      os::Form* p_frmOwner) override {
+    EXPECT_FALSE(p_blnReturnDefaultMenu);
+    EXPECT_EQ(p_iUsersChoice, 0);
+    shown.push_back({p_sMenuItems, p_iMenuAlignment, p_X, p_Y, p_frmOwner});
+    p_iUsersChoice = static_cast<std::int16_t>(choose);
+    return MenuChoiceResult(ParseMenuDefinition(p_sMenuItems), choose);
+  }
+  std::vector<Shown> shown;
+  int choose = 0;
+};
+
 // The main window's label of the last optimization.
 class FakeMainView : public MainWindowView {
  public:
@@ -76,6 +102,20 @@ class MainWindowTest : public ::testing::Test {
     form_.canClose = [this] { return wizard_.QueryUnload(CloseSource::Program); };
     restoreForm_.onLoad = [this] { restore_.Load(); };
     restoreForm_.canClose = [this] { return restore_.QueryUnload(); };
+    // As the windows have it: the wizards show their page help, the about box and the changes
+    // viewer fade out as they close.
+    form_.pageHelp = [this] { wizard_.cmdInfo_Click(); };
+    restoreForm_.pageHelp = [this] { restore_.cmdInfo_Click(); };
+    aboutForm_.canClose = [this] {
+      FadeOutForm(aboutForm_, 0);
+      return true;
+    };
+    viewerForm_.canClose = [this] {
+      FadeOutForm(viewerForm_, 0);
+      return true;
+    };
+    main_.AttachMenus(menus_, mainForm_, aboutForm_);
+    main_.AttachChangesViewer(viewerForm_);
   }
   void TearDown() override {
     CloseChangeLog();
@@ -99,6 +139,10 @@ class MainWindowTest : public ::testing::Test {
   RestoreWizard restore_{restoreView_, restoreForm_};
   FakeMainView mainView_;
   MainWindowButtons main_{wizard_, form_, restore_, restoreForm_, &mainView_};
+  FakePopupMenus menus_;
+  os::fake::FakeForm mainForm_{"frmMain", {1000, 1000, 8988, 6588}};
+  os::fake::FakeForm aboutForm_{"frmAbout", {0, 0, 5736, 4680}};
+  os::fake::FakeForm viewerForm_{"frmChangements"};
 };
 
 const std::string kServiceLines =
@@ -586,6 +630,199 @@ TEST_F(MainWindowTest, TheTwoOptimizationsOpenTheWizardInTheirModes) {
   EXPECT_EQ(wizard_.miAktStep, kPageSelectSteps);
   EXPECT_EQ(form_.showCalls, 2);
 }
+
+// ---- the options and help menus, and the help ----
+
+constexpr const char* kOptionsMenu =
+    "<history>Vergangene Änderungen zeigen...,-,<retdel>Rückgängig-Datenspeicher leeren";
+constexpr const char* kHelpMenu = "<help>PC Flinkolo-Hilfe...,-,<about>Über...";
+constexpr const char* kEmptyQuestion = "Rückgängig-Datenspeicher leeren\r\n\r\nSind Sie sicher?";
+constexpr const char* kEmptied = "Rückgängig-Datenspeicher ist jetzt geleert!";
+const std::string kHelpFile = "C:\\Program Files\\Kestrow Software\\PC Flinkolo\\help\\pcflinkolo.chm";
+
+struct MenuCase {
+  const char* name;
+  bool helpMenu;  // else the options menu
+  int chosen;     // 0: the menu dismissed
+  std::deque<int> answers;
+  std::vector<std::pair<std::string, std::uint32_t>> messages;  // text and style
+  bool storeEmptied;
+  const char* opened;  // the window shown: "frmChangements", "frmAbout" or ""
+  std::vector<std::string> helpFiles;
+};
+
+void PrintTo(const MenuCase& c, std::ostream* out) { *out << c.name; }
+
+class MenuEntries : public MainWindowTest, public ::testing::WithParamInterface<MenuCase> {};
+
+// Each entry of the two menus does its one thing; the separator and a dismissed menu do nothing.
+TEST_P(MenuEntries, DoWhatTheySay) {
+  const MenuCase& c = GetParam();
+  gfrmMain = &mainForm_;
+  const std::string quarantined = ProductDataFolder() + "\\Quarantine\\Startup\\Flotte.lnk";
+  platform_.files.AddFile(ChangeLogPath(), os::kAttrNormal, kServiceLines);
+  platform_.files.AddFile(quarantined);
+  menus_.choose = c.chosen;
+  platform_.ui.answers = c.answers;
+  if (c.helpMenu)
+    main_.cmdHelp_Click();
+  else
+    main_.cmdOptionen_Click();
+
+  // Below the button, its right edge at the button's right edge, owned by the main window.
+  ASSERT_EQ(menus_.shown.size(), 1u);
+  EXPECT_EQ(menus_.shown[0].definition, c.helpMenu ? kHelpMenu : kOptionsMenu);
+  EXPECT_EQ(menus_.shown[0].alignment, 8u);
+  EXPECT_EQ(menus_.shown[0].x, c.helpMenu ? 7920 + 975 : 6480 + 1335);
+  EXPECT_EQ(menus_.shown[0].y, 120 + 375);
+  EXPECT_EQ(menus_.shown[0].owner, &mainForm_);
+
+  std::vector<std::pair<std::string, std::uint32_t>> messages;
+  for (const auto& shown : platform_.ui.shown) messages.push_back({shown.text, shown.style});
+  EXPECT_EQ(messages, c.messages);
+  EXPECT_EQ(platform_.files.Exists(ChangeLogPath()), !c.storeEmptied);
+  EXPECT_EQ(platform_.files.Exists(quarantined), !c.storeEmptied);
+  const std::string opened = c.opened;
+  EXPECT_EQ(viewerForm_.visible, opened == "frmChangements");
+  EXPECT_EQ(aboutForm_.visible, opened == "frmAbout");
+  if (!opened.empty()) {
+    os::fake::FakeForm& form = opened == "frmAbout" ? aboutForm_ : viewerForm_;
+    EXPECT_EQ(form.owner, &mainForm_);
+    EXPECT_EQ(form.alphas, std::vector<int>{248});
+    EXPECT_EQ(gfrmCurrentChild, &form);
+  }
+  EXPECT_EQ(platform_.ui.helpFilesShown, c.helpFiles);
+  EXPECT_TRUE(platform_.ui.helpShown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, MenuEntries,
+    ::testing::Values(MenuCase{"PastChanges", false, 1, {}, {}, false, "frmChangements", {}},
+                      MenuCase{"EmptyTheStoreYes",
+                               false,
+                               3,
+                               {os::kIdYes},
+                               {{kEmptyQuestion, os::kMbYesNo | os::kMbIconStop},
+                                {kEmptied, os::kMbOk | os::kMbIconInformation}},
+                               true,
+                               "",
+                               {}},
+                      MenuCase{"EmptyTheStoreNo",
+                               false,
+                               3,
+                               {os::kIdNo},
+                               {{kEmptyQuestion, os::kMbYesNo | os::kMbIconStop}},
+                               false,
+                               "",
+                               {}},
+                      MenuCase{"OptionsDismissed", false, 0, {}, {}, false, "", {}},
+                      MenuCase{"Help", true, 1, {}, {}, false, "", {kHelpFile}},
+                      MenuCase{"About", true, 3, {}, {}, false, "frmAbout", {}},
+                      MenuCase{"HelpDismissed", true, 0, {}, {}, false, "", {}}),
+    [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
+
+// While a run works, the two buttons open no menu: emptying the undo store then would lose the
+// records of the run's changes.
+TEST_F(MainWindowTest, TheMenusWaitForARunsEnd) {
+  main_.cmdFlinkolo_Click();
+  wizard_.cmdNext_Click();  // page 20
+  stages_.pressAt = "temp";
+  stages_.press = [&] {
+    ASSERT_TRUE(gblnWorkInProgress);
+    menus_.choose = 3;  // "Rückgängig-Datenspeicher leeren", "Über..."
+    platform_.ui.answers = {os::kIdYes};
+    main_.cmdOptionen_Click();
+    main_.cmdHelp_Click();
+  };
+  wizard_.cmdNext_Click();  // the run
+
+  EXPECT_TRUE(menus_.shown.empty());
+  EXPECT_EQ(stages_.calls, kAllStages);
+  EXPECT_EQ(Log(), kServiceLines + kAutostartLine);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_FALSE(aboutForm_.loaded);
+
+  main_.cmdOptionen_Click();  // once the run is over, the menu opens
+  EXPECT_EQ(menus_.shown.size(), 1u);
+  EXPECT_FALSE(platform_.files.Exists(ChangeLogPath()));
+}
+
+struct HelpCase {
+  const char* name;
+  // What the user does before F1, on the test's windows.
+  std::function<void(MainWindowButtons&, os::fake::FakeForm& wizard, os::fake::FakeForm& restore,
+                     os::fake::FakeForm& about)>
+      before;
+  std::vector<std::pair<std::string, int>> pageHelp;  // help file and context
+  std::vector<std::string> helpFiles;
+};
+
+void PrintTo(const HelpCase& c, std::ostream* out) { *out << c.name; }
+
+class HelpKey : public MainWindowTest, public ::testing::WithParamInterface<HelpCase> {};
+
+// F1 in the main window shows the page help of the child window that opened last, while it is
+// there and has page help; else the help file at its start.
+TEST_P(HelpKey, ShowsThePageOrTheHelpFile) {
+  const HelpCase& c = GetParam();
+  gfrmMain = &mainForm_;
+  platform_.files.AddFile(ChangeLogPath(), os::kAttrNormal, kServiceLines);
+  c.before(main_, form_, restoreForm_, aboutForm_);
+  EXPECT_TRUE(main_.KeyDown(kKeyF1, 0));
+  EXPECT_EQ(platform_.ui.helpShown, c.pageHelp);
+  EXPECT_EQ(platform_.ui.helpFilesShown, c.helpFiles);
+}
+
+using Forms = os::fake::FakeForm;
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, HelpKey,
+    ::testing::Values(
+        HelpCase{"NoChildWindow", [](MainWindowButtons&, Forms&, Forms&, Forms&) {}, {}, {kHelpFile}},
+        HelpCase{"QuickOptimization",
+                 [](MainWindowButtons& main, Forms&, Forms&, Forms&) { main.cmdFlinkolo_Click(); },
+                 {{kHelpFile, 105}},
+                 {}},
+        HelpCase{"ManualOptimization",
+                 [](MainWindowButtons& main, Forms&, Forms&, Forms&) { main.cmdStepByStep_Click(); },
+                 {{kHelpFile, 103}},
+                 {}},
+        HelpCase{"RestoreWizard",
+                 [](MainWindowButtons& main, Forms&, Forms&, Forms&) { main.cmdRestoreSettings_Click(); },
+                 {{kHelpFile, 100}},
+                 {}},
+        HelpCase{"AboutBoxOverTheWizard",
+                 [](MainWindowButtons& main, Forms&, Forms&, Forms& about) {
+                   main.cmdFlinkolo_Click();
+                   ShowChildForm(about);
+                 },
+                 {},
+                 {kHelpFile}},
+        HelpCase{"AboutBoxClosedWhileTheWizardStays",
+                 [](MainWindowButtons& main, Forms& wizard, Forms&, Forms& about) {
+                   main.cmdFlinkolo_Click();
+                   ShowChildForm(about);
+                   about.Close();
+                   ASSERT_TRUE(wizard.visible);
+                 },
+                 {},
+                 {kHelpFile}},
+        HelpCase{"WizardClosed",
+                 [](MainWindowButtons& main, Forms& wizard, Forms&, Forms&) {
+                   main.cmdFlinkolo_Click();
+                   wizard.Close();
+                   ASSERT_FALSE(wizard.loaded);
+                 },
+                 {},
+                 {kHelpFile}},
+        HelpCase{"RestoreWizardClosed",  // it closes without fading out
+                 [](MainWindowButtons& main, Forms&, Forms& restore, Forms&) {
+                   main.cmdRestoreSettings_Click();
+                   restore.Close();
+                   ASSERT_FALSE(restore.loaded);
+                 },
+                 {},
+                 {kHelpFile}}),
+    [](const ::testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace flinkolo

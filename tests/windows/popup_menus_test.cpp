@@ -15,8 +15,9 @@ TEST(GetField, FieldsCountFromOneAndMissingOnesAreEmpty) {
     const char* expected;
   };
   const Case cases[] = {
-      {"a,b,c", 1, "a"}, {"a,b,c", 2, "b"}, {"a,b,c", 3, "c"}, {"a,b,c", 4, ""}, {"a,b,c", 0, ""},
-      {"a,b,c", -1, ""}, {",b", 1, ""},     {"a,", 2, ""},     {"", 1, ""},      {"abc", 1, "abc"},
+      {"a,b,c", 1, "a"}, {"a,b,c", 2, "b"}, {"a,b,c", 3, "c"}, {"a,b,c", 4, ""},
+      {"a,b,c", 0, ""},  {"a,b,c", -1, ""}, {",b", 1, ""},     {"a,", 2, ""},
+      {"", 1, ""},       {"abc", 1, "abc"}, {"a,b", 3, ""},    {"a,b", 0, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(GetField(c.text, c.n, ','), c.expected) << c.text << " " << c.n;
 }

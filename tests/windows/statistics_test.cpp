@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "core/settings.h"
+#include "os/fake/fake_platform.h"
 #include "windows/statistics.h"
 
 namespace flinkolo {
@@ -39,6 +43,55 @@ TEST(StatisticsFigures, BarsAndCountsOfTheLastRun) {
     EXPECT_EQ(f.removed, c.expected.removed);
     EXPECT_EQ(f.other, c.expected.other);
     EXPECT_EQ(f.total, c.expected.total);
+  }
+}
+
+TEST(StatisticsFigures, ReadFromTheSettingsAndTheRunningProcesses) {
+  struct Case {
+    const char* name;
+    std::optional<std::int32_t> previous, tuned, storedMax;  // the settings; none: missing
+    std::int32_t keptMax;  // the window's scale so far, 0 before the first read
+    int running;           // processes now; -1: they cannot be counted
+    std::int32_t before, now, removed, other, total, nowHeight;
+    std::optional<std::int32_t> maxAfter;  // MaxProcesses afterwards
+    std::int32_t keptAfter;
+  };
+  const Case cases[] = {
+      {"a run that removed processes; the scale grows and is written", 60, 12, 50, 0, 35, 60, 35, 25, 12, 37,
+       910, 60, 60},
+      {"more processes now than before: shown as they are", 60, 0, 60, 0, 64, 60, 64, 0, 0, 0, 1560, 60, 60},
+      {"no count from before the run: the count now", std::nullopt, 3, 100, 0, 42, 42, 42, 0, 3, 3, 655, 100,
+       100},
+      {"no tunedcount: the total is the removed processes", 50, std::nullopt, 50, 0, 40, 50, 40, 10, 0, 10,
+       1248, 50, 50},
+      {"no scale yet: it is made from the count before and written", 47, 0, std::nullopt, 0, 47, 47, 47, 0, 0,
+       0, 1466, 50, 50},
+      // The scale is read once; later it is the window's own, which the setting does not shrink.
+      {"the window's scale is not read again", 30, 0, 40, 80, 20, 30, 20, 10, 0, 10, 390, 40, 80},
+      {"processes that cannot be counted", 30, 2, 30, 0, -1, 30, 0, 30, 2, 32, 0, 30, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    os::fake::FakePlatform platform;
+    const auto set = [](const char* name, const std::optional<std::int32_t>& value) {
+      if (value) settings::WriteNumber(name, *value);
+    };
+    set(settings::kPreviousProcessCount, c.previous);
+    set(settings::kTunedCount, c.tuned);
+    set(settings::kMaxProcesses, c.storedMax);
+    for (int i = 0; i < c.running; ++i) platform.processes.Start("C:\\Windows\\system32\\svchost.exe");
+    platform.processes.snapshotFails = c.running < 0;
+
+    std::int32_t kept = c.keptMax;
+    const StatisticsFigures f = LoadStatisticsFigures(kept, 1560);
+    EXPECT_EQ(f.before, c.before);
+    EXPECT_EQ(f.now, c.now);
+    EXPECT_EQ(f.removed, c.removed);
+    EXPECT_EQ(f.other, c.other);
+    EXPECT_EQ(f.total, c.total);
+    EXPECT_EQ(f.nowHeight, c.nowHeight);
+    EXPECT_EQ(kept, c.keptAfter);
+    EXPECT_EQ(settings::ReadNumber(settings::kMaxProcesses, -1), c.maxAfter.value_or(-1));
   }
 }
 

@@ -14,13 +14,21 @@
 //   drive gone CLASS              waits until no window of that class is left: exit code 0, or 3
 //   drive answer CAPTION BUTTON   answers the message box with that caption (6 Yes, 7 No, 2 Cancel)
 //   drive enabled CLASS ID        exit code 0 when the control is enabled, 3 when it is disabled
+//   drive usable CLASS            exit code 0 when the window takes input, 3 when it is disabled (a window
+//                                 that waits for another it has opened)
 //   drive showing CLASS TEXT      exit code 0 when a visible control of the window reads TEXT, 3 when none does
+//   drive menu CLASS KEY...       waits for a popup menu of the window's program and types the keys
+//                                 (names as for key, one each) into it through the window that owns it
+//   drive title CLASS             prints the caption of the window
+//   drive version FILE            prints the first three numbers of the file's version (1.0.56)
 //   drive close CLASS             asks the window to close, as its close box does
 //   drive wait CLASS              only waits for the window
 //   drive titled CLASS CAPTION    waits for a window of that class with that caption: exit code 0, or 4
 //   drive running NAME            exit code 0 when a process of that file name runs, 3 when none does
 //   drive listed CLASS ID TEXT    exit code 0 when a row of the list view with that control id reads TEXT
 //                                 in its first column, 3 when none does
+//   drive rows CLASS ID TEXT      prints how many rows of the list view with that control id read TEXT in
+//                                 their first column
 //   drive tick CLASS ID TEXT      ticks the check box of the first row that reads TEXT; 3 when none does
 //   drive ticked CLASS ID TEXT    exit code 0 when the first row that reads TEXT is ticked, 3 when it is not
 //                                 (or no row does)
@@ -146,12 +154,12 @@ class RemoteList {
   RemoteList(const RemoteList&) = delete;
   RemoteList& operator=(const RemoteList&) = delete;
 
-  // The first row whose first column reads text, or -1.
-  int RowReading(const char* text) {
+  // The first row from `from` on whose first column reads text, or -1.
+  int RowReading(const char* text, int from = 0) {
     if (!memory_) return -1;
     const int count = static_cast<int>(Send(LVM_GETITEMCOUNT, 0, 0));
     char* remoteText = static_cast<char*>(memory_) + sizeof(LVITEMA);
-    for (int row = 0; row < count; ++row) {
+    for (int row = from; row < count; ++row) {
       LVITEMA item{};
       item.iSubItem = 0;
       item.pszText = remoteText;
@@ -237,6 +245,44 @@ bool TypeKeys(HWND window, char** presses, int count) {
   return SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT)) == input.size();
 }
 
+// A popup menu open in the window's program, waiting up to 60 s; null when none opens.
+HWND WaitForMenu(HWND window) {
+  const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  for (int tries = 0; tries < 3000; ++tries) {
+    const HWND menu = FindWindowA("#32768", nullptr);
+    if (menu && IsWindowVisible(menu) && GetWindowThreadProcessId(menu, nullptr) == thread) return menu;
+    Sleep(20);
+  }
+  return nullptr;
+}
+
+// A menu takes the keys that reach the thread of its owner window.
+bool TypeIntoMenu(HWND owner, char** keys, int count) {
+  for (int i = 0; i < count; ++i) {
+    const WORD key = KeyCode(keys[i]);
+    if (!key) return false;
+    PostMessageA(owner, WM_KEYDOWN, key, 0);
+    Sleep(100);
+  }
+  return true;
+}
+
+// The first three numbers of the file's version, from the fixed part of its version resource.
+int PrintVersion(const char* file) {
+  DWORD unused = 0;
+  const DWORD size = GetFileVersionInfoSizeA(file, &unused);
+  if (size == 0) return kMissing;
+  std::vector<char> block(size);
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (!GetFileVersionInfoA(file, 0, size, block.data()) ||
+      !VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length) || fixed == nullptr)
+    return kMissing;
+  std::printf("%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+              HIWORD(fixed->dwFileVersionLS));
+  return 0;
+}
+
 // The control that has the keyboard focus in the window's program, or null.
 HWND FocusOf(HWND window) {
   GUITHREADINFO info{};
@@ -256,6 +302,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   const char* command = argv[1];
   if (std::strcmp(command, "running") == 0) return ProcessRuns(argv[2]) ? 0 : 3;
+  if (std::strcmp(command, "version") == 0) return PrintVersion(argv[2]);
   if (std::strcmp(command, "uninstall") == 0)
     return RunUninstaller(argv[2], argc >= 4 && std::strcmp(argv[3], "32") == 0 ? KEY_WOW64_32KEY : 0);
   if (std::strcmp(command, "answer") == 0 && argc >= 4) {
@@ -275,7 +322,19 @@ int main(int argc, char** argv) {
   const HWND window = WaitForWindow(argv[2], nullptr);
   if (!window) return kMissing;
   if (std::strcmp(command, "wait") == 0) return 0;
+  if (std::strcmp(command, "usable") == 0) return IsWindowEnabled(window) ? 0 : 3;
   if (std::strcmp(command, "key") == 0) return argc >= 4 && TypeKeys(window, argv + 3, argc - 3) ? 0 : 2;
+  if (std::strcmp(command, "menu") == 0) {
+    if (argc < 4) return 2;
+    if (!WaitForMenu(window)) return kMissing;
+    return TypeIntoMenu(window, argv + 3, argc - 3) ? 0 : 2;
+  }
+  if (std::strcmp(command, "title") == 0) {
+    char caption[512] = {};
+    GetWindowTextA(window, caption, sizeof caption);
+    std::printf("%s\n", caption);
+    return 0;
+  }
   if (std::strcmp(command, "focus") == 0) {
     if (argc < 4) {
       PrintControl(FocusOf(window));
@@ -313,6 +372,13 @@ int main(int argc, char** argv) {
     return SendMessageTimeoutA(control, BM_CLICK, 0, 0, SMTO_NORMAL, 120000, &unused) ? 0 : kMissing;
   }
   if (std::strcmp(command, "enabled") == 0) return IsWindowEnabled(control) ? 0 : 3;
+  if (std::strcmp(command, "rows") == 0 && argc >= 5) {
+    RemoteList list(control);
+    int rows = 0;
+    for (int row = list.RowReading(argv[4]); row >= 0; row = list.RowReading(argv[4], row + 1)) ++rows;
+    std::printf("%d\n", rows);
+    return 0;
+  }
   if ((std::strcmp(command, "listed") == 0 || std::strcmp(command, "tick") == 0 ||
        std::strcmp(command, "ticked") == 0) &&
       argc >= 5) {

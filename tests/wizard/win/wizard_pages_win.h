@@ -45,6 +45,8 @@ class AnsweringUi : public os::UserInterface {
   void ReleaseWindowUpdateLock() override {}
   void ResetMousePointer() override {}
   void ShowHelp(const std::string&, int) override {}
+  void ShowHelpFile(const std::string&) override {}
+  void ShowBusyPointer() override {}
   // The tests press the buttons one after the other as fast as the window takes them.
   std::uint32_t DoubleClickTime() override { return 0; }
 
