@@ -63,6 +63,26 @@ add_custom_command(TARGET pcflinkolo POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources/pictures $<TARGET_FILE_DIR:pcflinkolo>/pictures
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources/Styles $<TARGET_FILE_DIR:pcflinkolo>/Styles)
 target_compile_options(pcflinkolo PRIVATE ${FLINKOLO_WARNINGS})
+
+# The help file lies next to the program, in help\. It is compiled from resources/help by a small writer on
+# Free Pascal's chm package: chmcmd of Free Pascal 3.2.2 stores the topics of the context numbers under the
+# absolute path of the build folder, where HtmlHelp finds none of them.
+find_program(FPC_COMPILER fpc REQUIRED)
+set(MAKE_HELP ${CMAKE_BINARY_DIR}/tools/make_help)
+add_custom_command(OUTPUT ${MAKE_HELP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tools/make_help_units
+  COMMAND ${FPC_COMPILER} -l- -v0 -O2 -FE${CMAKE_BINARY_DIR}/tools -FU${CMAKE_BINARY_DIR}/tools/make_help_units
+          ${CMAKE_SOURCE_DIR}/tools/make_help.pas
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_help.pas
+  COMMENT "Building the help compiler")
+file(GLOB HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/help/*)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/help/pcflinkolo.chm
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/help
+  COMMAND ${MAKE_HELP} ${CMAKE_SOURCE_DIR}/resources/help/pcflinkolo.hhp ${CMAKE_BINARY_DIR}/help/pcflinkolo.chm
+  DEPENDS ${MAKE_HELP} ${HELP_SOURCES}
+  COMMENT "Compiling the help file")
+add_custom_target(help_file ALL DEPENDS ${CMAKE_BINARY_DIR}/help/pcflinkolo.chm)
+add_dependencies(pcflinkolo help_file)
 set_source_files_properties(resources/pcflinkolo.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/pcflinkolo.ico;${CMAKE_SOURCE_DIR}/resources/pcflinkolo.manifest")
 
@@ -178,7 +198,17 @@ add_test(NAME win.demo.uninstallers
 # Programs ticked on the uninstall page and uninstalled for real; the batch killed and finished by "/stat".
 add_test(NAME win.program.uninstall_batch
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/uninstall_batch.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
-set(WINE_TESTS win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
+# The help file, read on Linux: every topic of its project in it, its contents and links whole, its default topic,
+# and the context numbers that the wizards open (restore 100, manual 103, quick 105, allowed programs 111).
+add_test(NAME win.help.file
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/resources/check_help_file.py ${CMAKE_BINARY_DIR}/help/pcflinkolo.chm
+         ${CMAKE_SOURCE_DIR}/resources/help/pcflinkolo.hhp 100 103 105 111)
+# F1 on a wizard page opens Wine's help viewer at that page's topic.
+add_test(NAME win.program.help_viewer
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/help_viewer.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
+# The pictures next to the program: what tools/make_pictures.py draws, each fitting its place, the backgrounds light.
+add_test(NAME win.pictures COMMAND ${CMAKE_SOURCE_DIR}/tests/resources/check_pictures.py ${CMAKE_SOURCE_DIR})
+set(WINE_TESTS win.program.help_viewer win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
     win.program.restore_round_trip win.program.main_window_after_a_run win.program.statistics_after_a_run
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp win.program.keyboard win.program.menus)

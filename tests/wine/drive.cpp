@@ -23,6 +23,7 @@
 //   drive version FILE            prints the first three numbers of the file's version (1.0.56)
 //   drive close CLASS             asks the window to close, as its close box does
 //   drive wait CLASS              only waits for the window
+//   drive titled CLASS CAPTION    waits for a window of that class with that caption: exit code 0, or 4
 //   drive running NAME            exit code 0 when a process of that file name runs, 3 when none does
 //   drive listed CLASS ID TEXT    exit code 0 when a row of the list view with that control id reads TEXT
 //                                 in its first column, 3 when none does
@@ -35,7 +36,8 @@
 //                                 for its process alone (not for what that one starts); its exit code.
 //                                 With 32: the entry in the 32-bit programs' view of the key
 // clang-format on
-// It waits up to 60 s for the window (but for gone); exit code 4 when it never came. Exit code 1 is what a
+// It waits up to 60 s for the window (but for gone) and up to 10 s more for the control; exit code 4 when it
+// never came. Exit code 1 is what a
 // helper ended from outside gives (the program's end-processes step ends with code 1).
 #include <windows.h>
 // After windows.h, which they need.
@@ -309,6 +311,7 @@ int main(int argc, char** argv) {
     PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(std::atoi(argv[3])), 0);
     return 0;
   }
+  if (std::strcmp(command, "titled") == 0 && argc >= 4) return WaitForWindow(argv[2], argv[3]) ? 0 : kMissing;
   if (std::strcmp(command, "gone") == 0) {
     for (int tries = 0; tries < 1000; ++tries) {
       if (!FindWindowA(argv[2], nullptr)) return 0;
@@ -352,7 +355,12 @@ int main(int argc, char** argv) {
   }
   if (argc < 4) return 2;
   if (std::strcmp(command, "showing") == 0) return VisibleControlReading(window, argv[3]) ? 0 : 3;
-  const HWND control = Control(window, std::atoi(argv[3]));
+  // A window is found as soon as it is made, before its load has made its controls: wait for the control too.
+  HWND control = nullptr;
+  for (int tries = 0; tries < 500 && !control; ++tries) {
+    control = Control(window, std::atoi(argv[3]));
+    if (!control) Sleep(20);
+  }
   if (!control) return kMissing;
   if (std::strcmp(command, "click") == 0 || std::strcmp(command, "press") == 0) Sleep(GetDoubleClickTime());
   if (std::strcmp(command, "click") == 0) {

@@ -63,7 +63,8 @@ for service in "${wine_own_services[@]}"; do own_start[$service]=$(start_value "
 # Under load Wine now and then fails to bring up the first window of a fresh prefix; the
 # whole machine is then made once more (what went wrong is printed).
 for attempt in 1 2; do
-  wine_call 'C:\tests\pcflinkolo.exe' > "$WINEPREFIX/program.log" 2>&1 &
+  # The help viewer's trace tells which topic F1 opens on page 130.
+  WINEDEBUG=-all,+htmlhelp wine_call 'C:\tests\pcflinkolo.exe' > "$WINEPREFIX/program.log" 2>&1 &
   program=$!
   sleep 2  # the program brings up the prefix's desktop before the helper looks at it
   WINE_CALL_TIMEOUT=70 wine_call 'C:\tests\drive.exe' click PCFlinkoloMain 2001 && break
@@ -130,6 +131,12 @@ else
   unlisted() { drive listed PCFlinkoloOptimizer $programs "$1"; [ $? -eq 3 ]; }
   check "Next leads to the page of the allowed background programs" drive press PCFlinkoloOptimizer 1003
   check "the page \"Erlaubte Hintergrundprozesse\" is shown" drive showing PCFlinkoloOptimizer 'Erlaubte Hintergrundprozesse'
+  check "F1 on the page" drive key PCFlinkoloOptimizer F1
+  check "the help viewer opens with the help file's title" drive titled "HH Parent" "$(help_title "$source")"
+  check "it shows the topic of the allowed background programs (context 111)" \
+    help_viewer_went_to "$WINEPREFIX/program.log" "$source" 111
+  check "the help viewer closes" drive close "HH Parent"
+  check "the help viewer is gone" drive gone "HH Parent"
   check "it lists the switched-off service Sonnenschein Medienhelfer" listed 'Sonnenschein Medienhelfer'
   check "it lists the service and the Run value of Blauwal" listed 'Blauwal Update-Dienst'
   check "it lists the quarantined startup shortcut, named by its target's description" listed 'Sonnenschein Player'

@@ -90,3 +90,28 @@ run_ends() {  # window class, control id
   done
   return 1
 }
+
+# Wine's help viewer has no HTML engine in the test prefixes, so a topic's page stays blank; which topic it opens
+# is read from its trace (the program run with WINEDEBUG=-all,+htmlhelp), which names the address of every page.
+# The help file's title, which the viewer's window carries.
+help_title() {  # source dir
+  sed -n 's/^Title=//p' "$1/resources/help/pcflinkolo.hhp" | tr -d '\r'
+}
+# The topic that the help project gives a context number: its #define in [MAP], its name in [ALIAS].
+help_topic() {  # source dir, context number
+  local project=$1/resources/help/pcflinkolo.hhp name
+  name=$(awk -v n="$2" '$1 == "#define" && $3 == n { print $2 }' "$project")
+  [ -n "$name" ] && sed -n "s/^$name=//p" "$project" | tr -d '\r'
+}
+# Waits until the trace shows the viewer opening the topic of that context number in C:\tests\help\pcflinkolo.chm.
+help_viewer_went_to() {  # trace file, source dir, context number
+  local topic
+  topic=$(help_topic "$2" "$3")
+  [ -n "$topic" ] || return 1
+  for _ in $(seq 1 100); do
+    grep -aqF "navigate_url L\"mk:@MSITStore:C:\\\\tests\\\\help\\\\pcflinkolo.chm::/$topic\"" "$1" && return 0
+    sleep 0.2
+  done
+  grep -a "navigate_url\|FindContextAlias" "$1"
+  return 1
+}
