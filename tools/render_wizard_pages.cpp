@@ -5,9 +5,10 @@
 // and after the run (main.png, main-after-run.png), its two menus open (menu-options.png, menu-help.png),
 // every page of the restore wizard over the undo store the run wrote (restore-<page>.png), the past changes
 // (changes.png), the about box (about.png) and the statistics window of the "/stat" start (statistics.png).
+#include <windows.h>
+// After windows.h, which they need.
 #include <commctrl.h>
 #include <wincodec.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <string>
