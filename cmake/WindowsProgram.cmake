@@ -208,7 +208,10 @@ add_test(NAME win.program.help_viewer
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/help_viewer.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
 # The pictures next to the program: what tools/make_pictures.py draws, each fitting its place, the backgrounds light.
 add_test(NAME win.pictures COMMAND ${CMAKE_SOURCE_DIR}/tests/resources/check_pictures.py ${CMAKE_SOURCE_DIR})
-set(WINE_TESTS win.program.help_viewer win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
+# Every window opens and works without the pictures, the theme and the help next to the program.
+add_test(NAME win.program.windows_without_pictures
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/windows_without_pictures.sh $<TARGET_FILE_DIR:pcflinkolo>)
+set(WINE_TESTS win.program.windows_without_pictures win.program.help_viewer win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
     win.program.restore_round_trip win.program.main_window_after_a_run win.program.statistics_after_a_run
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp win.program.keyboard win.program.menus)

@@ -9,7 +9,7 @@ build=$1
 . "$(dirname "$0")/wine-env.sh"
 wine_prefix_up
 wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
-cp -r "$build/pictures" "$WINEPREFIX/drive_c/tests/"
+wine_install_program_folders "$build"
 
 drive() { WINE_CALL_TIMEOUT=70 wine_call 'C:\tests\drive.exe' "$@"; }
 main=PCFlinkoloMain about=PCFlinkoloAbout

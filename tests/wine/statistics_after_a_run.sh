@@ -16,7 +16,7 @@ bring_up() {
   wine_prefix_up
   bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
   wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
-  cp -r "$build/pictures" "$WINEPREFIX/drive_c/tests/"
+  wine_install_program_folders "$build"
 }
 bring_up
 
