@@ -747,6 +747,46 @@ TEST_F(MainWindowTest, TheMenusWaitForARunsEnd) {
   EXPECT_FALSE(platform_.files.Exists(ChangeLogPath()));
 }
 
+// Emptying the undo store lets window events run while it deletes the quarantined files: an
+// optimization started meanwhile would make its changes and record them, and the emptying would
+// then delete those records. Nothing starts until the store is empty.
+TEST_F(MainWindowTest, NoRunStartsWhileTheUndoStoreIsEmptied) {
+  gfrmMain = &mainForm_;
+  platform_.files.AddFile(ChangeLogPath(), os::kAttrNormal, kServiceLines);
+  for (const char* folder : {"CommonStartup", "Startup"})
+    for (const char* file : {"Flotte.lnk", "Blitz.lnk", "Kurier.lnk"})
+      platform_.files.AddFile(ProductDataFolder() + "\\Quarantine\\" + folder + "\\" + file);
+  platform_.clock.nowMs = 123457;  // long after any earlier pause for window events
+  bool pressed = false;
+  platform_.clock.onDoEvents = [&] {
+    platform_.clock.nowMs += 20;
+    if (pressed) return;
+    pressed = true;
+    main_.cmdFlinkolo_Click();
+    wizard_.cmdNext_Click();  // page 20
+    wizard_.cmdNext_Click();  // the run
+  };
+  menus_.choose = 3;  // "Rückgängig-Datenspeicher leeren"
+  platform_.ui.answers = {os::kIdYes};
+  main_.cmdOptionen_Click();
+  platform_.clock.onDoEvents = nullptr;
+
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(stages_.calls.empty());
+  // No service was switched off whose record is gone with the store.
+  EXPECT_EQ(ReadRegNumber(Hive::LocalMachine, std::string(kServicesKey) + "TrkWks", "Start", 0), 2);
+  EXPECT_EQ(ReadRegNumber(Hive::LocalMachine, std::string(kServicesKey) + "WerSvc", "Start", 0), 3);
+  EXPECT_FALSE(platform_.files.Exists(ChangeLogPath()));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{kEmptyQuestion, kEmptied}));
+  EXPECT_FALSE(gblnWorkInProgress);
+
+  main_.cmdFlinkolo_Click();  // once the store is empty, the optimization starts
+  wizard_.cmdNext_Click();
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(stages_.calls, kAllStages);
+  EXPECT_EQ(Log(), kServiceLines + kAutostartLine);
+}
+
 struct HelpCase {
   const char* name;
   // What the user does before F1, on the test's windows.
