@@ -12,6 +12,7 @@
 #include "engine/installed_programs.h"
 #include "engine/services.h"
 #include "os/fake/fake_platform.h"
+#include "restore/changes_viewer.h"
 #include "restore/restore_wizard.h"
 #include "tests/restore/fake_restore_view.h"
 #include "tests/wizard/fake_pages.h"
@@ -463,6 +464,36 @@ TEST_F(OneJobAtATime, AFunctionButtonCannotCutTheRestoreRunShort) {
   EXPECT_EQ(Log(), kServiceLines + kAutostartLine);
   EXPECT_EQ(restore_.miAktStep, kRestorePageFinished);
   EXPECT_TRUE(Messages().empty());
+}
+
+// The past changes, read while the restore run reads the log (the statistics window's
+// "Ansicht..." loads them anew), leave the run its log: every ticked row is undone.
+TEST_F(OneJobAtATime, ThePastChangesReadDuringTheRestoreRunLeaveItItsLog) {
+  StartIs("TrkWks", 4);
+  StartIs("WerSvc", 4);
+  platform_.files.AddFile(ChangeLogPath(), os::kAttrNormal, kServiceLines + kAutostartLine);
+  main_.cmdRestoreSettings_Click();
+  ASSERT_EQ(restore_.rows().size(), 3u);
+  restoreView_.everything = true;
+  int reads = 0;
+  platform_.clock.onDoEvents = [&] {
+    platform_.clock.nowMs += 20;  // the events took their time: the run lets them run again soon
+    if (!restore_.mblnWorkInProgress) return;
+    ++reads;
+    ReadChangeRows();
+  };
+  restore_.cmdNext_Click();
+  platform_.clock.onDoEvents = nullptr;
+
+  EXPECT_GE(reads, 2);  // also while the run reads the log
+  EXPECT_EQ(StartOf("TrkWks"), 2);
+  EXPECT_EQ(StartOf("WerSvc"), 3);
+  EXPECT_EQ(
+      ReadRegString(Hive::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Blauwal", ""),
+      "C:\\Blauwal\\update.exe");
+  EXPECT_EQ(Log(), kServiceLines + kAutostartLine);
+  EXPECT_EQ(restore_.miAktStep, kRestorePageFinished);
+  EXPECT_EQ(platform_.files.OpenFiles(), 0u);
 }
 
 // The uninstall batch is a job: the restore run does not start while it waits for an uninstaller.
