@@ -56,6 +56,17 @@ std::optional<std::string> LoggableText(const std::optional<os::RegValue>& value
   return text;
 }
 
+// The next line of the reading slot's file; none at its end, and none where the file cannot be read
+// further (a line too long for the memory left): the reading ends there as at the end of the file,
+// and no line is made up in its place, which would shift the numbers of the lines after it.
+std::optional<std::string> NextLineOfSlot() {
+  try {
+    return Fs().ReadLine(gLogSlot.file);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 std::string QuarantineFolder(const std::string& name) { return ProductDataFolder() + "\\Quarantine\\" + name; }
 
 }  // namespace
@@ -110,14 +121,14 @@ bool OpenChangeLogForReading() {
   CloseChangeLog();
   gLogSlot = {Fs().OpenForRead(ToLongPath(ChangeLogPath())), false, std::nullopt};
   if (gLogSlot.file == 0) return false;
-  gLogSlot.next = Fs().ReadLine(gLogSlot.file);
+  gLogSlot.next = NextLineOfSlot();
   return true;
 }
 
 std::vector<std::string> ReadChangeLogLine() {
   if (gLogSlot.file == 0 || gLogSlot.append || !gLogSlot.next) return {};
   const std::string line = std::move(*gLogSlot.next);
-  gLogSlot.next = Fs().ReadLine(gLogSlot.file);
+  gLogSlot.next = NextLineOfSlot();
   return SplitChangeLogLine(line);
 }
 

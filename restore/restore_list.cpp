@@ -7,6 +7,7 @@
 
 #include "core/dates.h"
 #include "core/file_system.h"
+#include "core/program_state.h"
 #include "core/text_units.h"
 #include "core/texts.h"
 #include "engine/autostart.h"
@@ -151,8 +152,11 @@ class RowIndex {
 };
 
 void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex& byKey) {
-  // A slot that holds the log open for appending belongs to a working run: it is left alone.
-  if (!OpenChangeLogForReading()) return;
+  // While a job works the log is its own: the optimization run holds it open for appending, and
+  // the restore run reads it line by line between window events; a reader taking the slot (the
+  // past changes, opened from the statistics window) would end the run's reading early, and the
+  // rows after that point would silently stay as they are.
+  if (gblnWorkInProgress || !OpenChangeLogForReading()) return;
   // The lines of one run carry one date: it is read once for all of them.
   std::string lastDate;
   std::int32_t lastDay = 0;  // the day of an empty date

@@ -22,11 +22,20 @@ std::size_t CharacterCount(const std::string& text) {
 }
 
 // A program file named with blanks in its path goes in quotes, so that no shorter path in front
-// of it ("C:\Program.exe") is started in its place; a command line is started as it is.
+// of it ("C:\Program.exe") is started in its place. So does the program of a command line, up to its
+// ".exe", when its path has blanks: also one that is missing, which Windows would otherwise look
+// for in those shorter paths. Another command line is started as it is.
 std::string CommandFor(const std::string& commandOrFile) {
-  if (commandOrFile.find(' ') != std::string::npos && !commandOrFile.starts_with("\"") &&
-      FileExists(commandOrFile))
-    return "\"" + commandOrFile + "\"";
+  if (commandOrFile.find(' ') == std::string::npos || commandOrFile.starts_with("\"")) return commandOrFile;
+  if (FileExists(commandOrFile)) return "\"" + commandOrFile + "\"";
+  const std::string lower = ToLowerText(commandOrFile);  // as long as the text, byte for byte
+  for (auto exe = lower.find(".exe"); exe != std::string::npos; exe = lower.find(".exe", exe + 1)) {
+    const std::size_t end = exe + 4;
+    if (end < lower.size() && lower[end] != ' ') continue;
+    const std::string program = commandOrFile.substr(0, end);
+    if (program.find(' ') == std::string::npos) break;
+    return "\"" + program + "\"" + commandOrFile.substr(end);
+  }
   return commandOrFile;
 }
 

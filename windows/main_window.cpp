@@ -88,10 +88,16 @@ void MainWindowButtons::cmdOptionen_Click() {
   if (chosen == "history") {
     if (changesViewer_) ShowChildForm(*changesViewer_);
   } else if (chosen == "retdel") {
+    // The emptying is a job from the question on: the question leaves the wizard's window usable,
+    // and the deleting lets window events run; a run started meanwhile would make its changes and
+    // then lose their records with the store.
+    JobScope job;
+    if (!job) return;
     const int answer = ShowMessage(FormatText(kEmptyStore) + "\r\n\r\n" + FormatText("Sind Sie sicher?"),
                                    os::kMbYesNo | os::kMbIconStop);
     if (answer != os::kIdYes) return;
     subDeleteDataSave();
+    job.Release();
     ShowMessage("Rückgängig-Datenspeicher ist jetzt geleert!", os::kMbOk | os::kMbIconInformation);
   }
 }

@@ -1,6 +1,7 @@
 #include "windows/statistics.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/settings.h"
 #include "engine/processes.h"
@@ -26,13 +27,18 @@ StatisticsFigures ComputeStatisticsFigures(std::int32_t previous, std::int32_t n
   StatisticsFigures figures;
   figures.before = std::max(previous, 0);
   figures.now = std::max(now, 0);
-  const std::int32_t roundedUp = (figures.before + 9) / 10 * 10;
-  figures.maxProcesses = std::max(maxProcesses, roundedUp);
+  // The settings are the user's to change: a count near the largest number cannot be rounded up
+  // within it, and the scale stops there.
+  constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
+  const std::int64_t roundedUp = (static_cast<std::int64_t>(figures.before) + 9) / 10 * 10;
+  figures.maxProcesses =
+      static_cast<std::int32_t>(std::min(std::max<std::int64_t>(maxProcesses, roundedUp), kLargest));
   figures.beforeHeight = BarHeight(figures.before, chartHeight, figures.maxProcesses);
   figures.nowHeight = BarHeight(figures.now, chartHeight, figures.maxProcesses);
   figures.removed = std::max(figures.before - figures.now, 0);
   figures.other = std::max(tuned, 0);
-  figures.total = figures.removed + figures.other;
+  figures.total = static_cast<std::int32_t>(
+      std::min(static_cast<std::int64_t>(figures.removed) + figures.other, kLargest));
   return figures;
 }
 

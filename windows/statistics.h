@@ -20,7 +20,8 @@ struct StatisticsFigures {
 // when there is none); tuned: the other changed elements; chartHeight: from the base line to the full
 // scale. The scale grows to the count before the run rounded up to ten; the heights are rounded to
 // the nearest whole number, a half to the even one. A scale of 0 (no count yet) draws empty bars,
-// and a bar never reaches above the full scale. The count now is shown as it is.
+// and a bar never reaches above the full scale. The count now is shown as it is. The scale and the
+// total stop at the largest 32-bit number.
 StatisticsFigures ComputeStatisticsFigures(std::int32_t previous, std::int32_t now, std::int32_t maxProcesses,
                                            std::int32_t tuned, std::int32_t chartHeight);
 

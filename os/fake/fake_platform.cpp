@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <stdexcept>
 
 #include "core/loaded_forms.h"
@@ -409,6 +410,7 @@ IoResult FakeFiles::WriteText(FileHandle file, const std::string& text) {
 std::optional<std::string> FakeFiles::ReadLine(FileHandle file) {
   const auto f = openFiles_.find(file);
   if (f == openFiles_.end() || f->second.append) return std::nullopt;
+  if (++lineReads == failingLineRead) throw std::bad_alloc();
   const std::string& content = entries_[f->second.key].content;
   std::size_t& pos = f->second.readPos;
   if (pos >= content.size()) return std::nullopt;

@@ -83,6 +83,10 @@ class FakeFiles : public Files {
   std::set<std::string> failCopy;     // source files that cannot be copied
   std::set<std::string> inUse;        // files another program holds open: they cannot be deleted
   std::optional<IoResult> writeFailure;  // every write fails like this
+  // The read of that line (counted from 1 over every line read) throws, as the read of a line too
+  // long for the memory left does; 0 for none. The file stays where it was.
+  int failingLineRead = 0;
+  int lineReads = 0;
   // Short names ("C:\DOKUME~1") by the long path they stand for ("C:\Documents and Settings");
   // paths through them name the same files. Any other path that exists is its own long form.
   std::map<std::string, std::string> longNames;

@@ -115,6 +115,32 @@ TEST_F(ChangesViewerTest, TheUndoStoreGivesOneRowPerChangedObjectInTheOrderOfThe
   }
 }
 
+// A line that cannot be read (one too long for the memory left) ends the reading there, as the
+// end of the file would: the rows of the lines before it show, nothing is thrown to the window,
+// no line is made up in its place, and the log stays as it was.
+TEST_F(ChangesViewerTest, ALineThatCannotBeReadEndsTheReadingThere) {
+  const std::string log = TaskLine("Alpha") + TaskLine("Beta") + TaskLine("Gamma");
+  const struct {
+    int failingRead;
+    std::vector<ChangeRow> expected;
+  } cases[] = {
+      {1, {}},
+      {2, {{"Geplanter Task 'Alpha' deaktiviert", ""}}},
+      {3, {{"Geplanter Task 'Alpha' deaktiviert", ""}, {"Geplanter Task 'Beta' deaktiviert", ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failingRead);
+    WriteLog(log);
+    platform_.files.lineReads = 0;
+    platform_.files.failingLineRead = c.failingRead;
+    std::vector<ChangeRow> rows;
+    EXPECT_NO_THROW(rows = ReadChangeRows());
+    EXPECT_EQ(rows, c.expected);
+    EXPECT_EQ(platform_.files.OpenFiles(), 0u);
+    EXPECT_EQ(LogContent(), log);
+  }
+}
+
 TEST(ChangesViewerColumns, ChangeAndPublisher) {
   const std::vector<os::CheckList::Column> columns = ChangesColumns();
   ASSERT_EQ(columns.size(), 2u);

@@ -136,7 +136,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {"C:\\Tools\\msinfo32.exe"},
                     true},
         SysInfoCase{
-            "TheFileCannotStart", std::nullopt, kMsInfoFolder, true, {kQuotedFile}, {kQuotedFile}, true}),
+            "TheFileCannotStart", std::nullopt, kMsInfoFolder, true, {kQuotedFile}, {kQuotedFile}, true},
+        // A program path with blanks, not in quotes, started as it is would start "C:\Program.exe"
+        // with the rest as its arguments, where such a file lies: the program's path goes in quotes
+        // also where it is missing, or where arguments follow it.
+        SysInfoCase{"AMissingProgramWithBlanksInItsPath",
+                    std::string(kMsInfoFolder) + "\\msinfo32.exe",
+                    std::nullopt,
+                    false,
+                    {},
+                    {std::string("\"") + kMsInfoFolder + "\\msinfo32.exe\""},
+                    false},
+        SysInfoCase{"AProgramWithBlanksInItsPathAndArguments",
+                    std::string(kMsInfoFolder) + "\\MSINFO32.EXE /nfo C:\\Mein Bericht.nfo",
+                    std::nullopt,
+                    true,
+                    {},
+                    {kQuotedFile + " /nfo C:\\Mein Bericht.nfo"},
+                    false}),
     [](const ::testing::TestParamInfo<SysInfoCase>& info) { return std::string(info.param.name); });
 
 // ---- OpenWebAddress ----

@@ -12,6 +12,7 @@
 #include "engine/installed_programs.h"
 #include "engine/services.h"
 #include "os/fake/fake_platform.h"
+#include "restore/changes_viewer.h"
 #include "restore/restore_wizard.h"
 #include "tests/restore/fake_restore_view.h"
 #include "tests/wizard/fake_pages.h"
@@ -465,6 +466,36 @@ TEST_F(OneJobAtATime, AFunctionButtonCannotCutTheRestoreRunShort) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// The past changes, read while the restore run reads the log (the statistics window's
+// "Ansicht..." loads them anew), leave the run its log: every ticked row is undone.
+TEST_F(OneJobAtATime, ThePastChangesReadDuringTheRestoreRunLeaveItItsLog) {
+  StartIs("TrkWks", 4);
+  StartIs("WerSvc", 4);
+  platform_.files.AddFile(ChangeLogPath(), os::kAttrNormal, kServiceLines + kAutostartLine);
+  main_.cmdRestoreSettings_Click();
+  ASSERT_EQ(restore_.rows().size(), 3u);
+  restoreView_.everything = true;
+  int reads = 0;
+  platform_.clock.onDoEvents = [&] {
+    platform_.clock.nowMs += 20;  // the events took their time: the run lets them run again soon
+    if (!restore_.mblnWorkInProgress) return;
+    ++reads;
+    ReadChangeRows();
+  };
+  restore_.cmdNext_Click();
+  platform_.clock.onDoEvents = nullptr;
+
+  EXPECT_GE(reads, 2);  // also while the run reads the log
+  EXPECT_EQ(StartOf("TrkWks"), 2);
+  EXPECT_EQ(StartOf("WerSvc"), 3);
+  EXPECT_EQ(
+      ReadRegString(Hive::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Blauwal", ""),
+      "C:\\Blauwal\\update.exe");
+  EXPECT_EQ(Log(), kServiceLines + kAutostartLine);
+  EXPECT_EQ(restore_.miAktStep, kRestorePageFinished);
+  EXPECT_EQ(platform_.files.OpenFiles(), 0u);
+}
+
 // The uninstall batch is a job: the restore run does not start while it waits for an uninstaller.
 TEST_F(OneJobAtATime, TheRestoreRunWaitsForTheUninstallBatch) {
   StartIs("TrkWks", 4);
@@ -746,6 +777,46 @@ TEST_F(MainWindowTest, TheOptionsMenuWaitsForARunsEndTheHelpMenuDoesNot) {
   main_.cmdOptionen_Click();  // once the run is over, the menu opens
   EXPECT_EQ(menus_.shown.size(), 2u);
   EXPECT_FALSE(platform_.files.Exists(ChangeLogPath()));
+}
+
+// Emptying the undo store lets window events run while it deletes the quarantined files: an
+// optimization started meanwhile would make its changes and record them, and the emptying would
+// then delete those records. Nothing starts until the store is empty.
+TEST_F(MainWindowTest, NoRunStartsWhileTheUndoStoreIsEmptied) {
+  gfrmMain = &mainForm_;
+  platform_.files.AddFile(ChangeLogPath(), os::kAttrNormal, kServiceLines);
+  for (const char* folder : {"CommonStartup", "Startup"})
+    for (const char* file : {"Flotte.lnk", "Blitz.lnk", "Kurier.lnk"})
+      platform_.files.AddFile(ProductDataFolder() + "\\Quarantine\\" + folder + "\\" + file);
+  platform_.clock.nowMs = 123457;  // long after any earlier pause for window events
+  bool pressed = false;
+  platform_.clock.onDoEvents = [&] {
+    platform_.clock.nowMs += 20;
+    if (pressed) return;
+    pressed = true;
+    main_.cmdFlinkolo_Click();
+    wizard_.cmdNext_Click();  // page 20
+    wizard_.cmdNext_Click();  // the run
+  };
+  menus_.choose = 3;  // "Rückgängig-Datenspeicher leeren"
+  platform_.ui.answers = {os::kIdYes};
+  main_.cmdOptionen_Click();
+  platform_.clock.onDoEvents = nullptr;
+
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(stages_.calls.empty());
+  // No service was switched off whose record is gone with the store.
+  EXPECT_EQ(ReadRegNumber(Hive::LocalMachine, std::string(kServicesKey) + "TrkWks", "Start", 0), 2);
+  EXPECT_EQ(ReadRegNumber(Hive::LocalMachine, std::string(kServicesKey) + "WerSvc", "Start", 0), 3);
+  EXPECT_FALSE(platform_.files.Exists(ChangeLogPath()));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{kEmptyQuestion, kEmptied}));
+  EXPECT_FALSE(gblnWorkInProgress);
+
+  main_.cmdFlinkolo_Click();  // once the store is empty, the optimization starts
+  wizard_.cmdNext_Click();
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(stages_.calls, kAllStages);
+  EXPECT_EQ(Log(), kServiceLines + kAutostartLine);
 }
 
 struct HelpCase {

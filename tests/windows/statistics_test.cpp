@@ -46,6 +46,43 @@ TEST(StatisticsFigures, BarsAndCountsOfTheLastRun) {
   }
 }
 
+// The counts come from settings that anyone may change: numbers near the largest there is neither
+// overflow nor turn negative; the scale and the total stop at the largest number.
+TEST(StatisticsFigures, HugeCountsFromTheSettingsStayInRange) {
+  constexpr std::int32_t kLargest = 2147483647;
+  struct Case {
+    const char* name;
+    std::int32_t previous, now, maxProcesses, tuned;
+    StatisticsFigures expected;  // scale, before, now, heights, removed, other, total
+  };
+  const Case cases[] = {
+      {"a count before the run too large to round up to ten",
+       kLargest - 3,
+       50,
+       0,
+       0,
+       {kLargest, kLargest - 3, 50, 1560, 0, kLargest - 53, 0, kLargest - 53}},
+      {"other elements that make the total too large",
+       60,
+       10,
+       60,
+       kLargest,
+       {60, 60, 10, 1560, 260, 50, kLargest, kLargest}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StatisticsFigures f = ComputeStatisticsFigures(c.previous, c.now, c.maxProcesses, c.tuned, 1560);
+    EXPECT_EQ(f.maxProcesses, c.expected.maxProcesses);
+    EXPECT_EQ(f.before, c.expected.before);
+    EXPECT_EQ(f.now, c.expected.now);
+    EXPECT_EQ(f.beforeHeight, c.expected.beforeHeight);
+    EXPECT_EQ(f.nowHeight, c.expected.nowHeight);
+    EXPECT_EQ(f.removed, c.expected.removed);
+    EXPECT_EQ(f.other, c.expected.other);
+    EXPECT_EQ(f.total, c.expected.total);
+  }
+}
+
 TEST(StatisticsFigures, ReadFromTheSettingsAndTheRunningProcesses) {
   struct Case {
     const char* name;

@@ -196,6 +196,29 @@ TEST_F(WindowsStatistics, AnsichtShowsThePastChangesAndWaitsDisabledUntilTheyAre
   EXPECT_TRUE(statistics_.IsVisible());
 }
 
+// Closed from outside while its past changes are open over it (the task bar's close, the end of
+// the session), the statistics window goes with them; the wait for the past changes ends with it.
+TEST_F(WindowsStatistics, ClosedWhileItsPastChangesAreOpenItGoesWithThem) {
+  statistics_.Show(nullptr);
+  WhileOpen seen;
+  gWhileOpen = &seen;
+  gStatistics = &statistics_;
+  SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    ++gWhileOpen->ticks;
+    gWhileOpen->viewerVisible = gStatistics->changesViewer().IsVisible();
+    SendMessageW(gStatistics->hwnd(), WM_CLOSE, 0, 0);
+  });
+  SendMessageW(statistics_.cmdAnsicht(), BM_CLICK, 0, 0);
+  gWhileOpen = nullptr;
+
+  EXPECT_EQ(seen.ticks, 1);
+  EXPECT_TRUE(seen.viewerVisible);
+  EXPECT_FALSE(statistics_.IsLoaded());
+  EXPECT_FALSE(statistics_.changesViewer().IsLoaded());
+  EXPECT_TRUE(LoadedForms().empty());
+}
+
 TEST_F(WindowsStatistics, OkClosesTheWindowWithItsPastChanges) {
   statistics_.Show(nullptr);
   SendMessageW(statistics_.cmdOk(), BM_CLICK, 0, 0);
