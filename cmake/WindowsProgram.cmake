@@ -31,6 +31,7 @@ target_link_libraries(flinkolo_win PUBLIC flinkolo_core ${FLINKOLO_WIN_LIBS})
 # The windows of the program.
 add_library(flinkolo_windows STATIC
   windows/about_win.cpp
+  windows/bar_chart_win.cpp
   windows/main_window_win.cpp
   windows/popup_menus_win.cpp
   windows/statistics_win.cpp

@@ -11,6 +11,7 @@
 #include "os/platform.h"
 #include "os/win/decoration_win.h"
 #include "os/win/text_win.h"
+#include "windows/bar_chart_win.h"
 #include "windows/gauge.h"
 #include "windows/theme.h"
 
@@ -24,10 +25,7 @@ constexpr UINT_PTR kEndTimer = 2;
 constexpr UINT kEndTimerMs = 100;
 constexpr int kGraphTop = 2760, kGraphBottom = 4515, kGraphLeft = 5400, kGraphRight = 8040;
 constexpr int kBarWidth = 675;
-constexpr COLORREF kBackground = RGB(0xF8, 0xFA, 0xFC);
-constexpr COLORREF kBarColour = RGB(0x3C, 0x8C, 0xDC);
 constexpr DWORD kPictureHolder = SS_ICON | SS_CENTERIMAGE | SS_REALSIZEIMAGE;
-
 
 }  // namespace
 
@@ -42,18 +40,15 @@ frmMain::frmMain() : Win32Form(L"PCFlinkoloMain", "%Productname%", {0, 0, 8988, 
 }
 
 HWND frmMain::Label(int x, int y, int width, int height, const std::string& text, HFONT font, DWORD style) {
-  return CreateControl(hwnd(), L"STATIC", text, WS_VISIBLE | SS_NOPREFIX | style, {x, y, width, height}, 0, font);
+  return CreateControl(hwnd(), L"STATIC", text, WS_VISIBLE | SS_NOPREFIX | style, {x, y, width, height}, 0,
+                       font);
 }
 
 void frmMain::OnLoad() {
   const HWND window = hwnd();
-  const ThemeColours theme = LoadProgramTheme();
-  colours_ = {theme.background.value_or(kBackground), theme.text.value_or(RGB(0, 0, 0)),
-              theme.title.value_or(theme.text.value_or(RGB(0, 0, 0))), theme.bar.value_or(kBarColour),
-              theme.barText.value_or(RGB(255, 255, 255)), theme.line.value_or(RGB(0x80, 0x80, 0x80))};
+  colours_ = ChartColoursOf(LoadProgramTheme());
   background().SetPlainColour(colours_.background);
   background().SetTextColour(colours_.text);
-  barBrush_.reset(CreateSolidBrush(colours_.bar));
   titleFont_ = os::win::MakeFont(window, L"Arial Narrow", 18, true);
   bodyFont_ = os::win::MakeFont(window, L"Tahoma", 12, false);
   smallFont_ = os::win::MakeFont(window, L"Tahoma", 8, false);
@@ -89,11 +84,7 @@ void frmMain::OnLoad() {
   };
   line(kGraphTop, RGB(0xE0, 0xE0, 0xE0));
   line(kGraphBottom, colours_.line);
-  imgBalken1_ = os::win::CreatePanel(window, TwipsToPixels(5640), 0, TwipsToPixels(kBarWidth), 0, colours_.bar);
-  imgBalken2_ = os::win::CreatePanel(window, TwipsToPixels(7080), 0, TwipsToPixels(kBarWidth), 0, colours_.bar);
-  // The numbers stand on their bars and are as wide as they are.
-  lblBalken1_ = Label(5640, 3840, kBarWidth, 255, "89", smallFont_.get(), SS_CENTER);
-  lblBalken2_ = Label(7080, 4080, kBarWidth, 255, "43", smallFont_.get(), SS_CENTER);
+  chart_.Create(*this, colours_, kGraphBottom, {5640, 7080}, kBarWidth, smallFont_.get());
   Label(5160, 4560, 1695, 255, "Aktuell", smallFont_.get());
   Label(6720, 4560, 1455, 495, "Nach Optimierung (Schätzung)", smallFont_.get());
 
@@ -116,19 +107,6 @@ void frmMain::SetLastOptimized(const std::string& caption) {
   if (lblLastOptimized_) SetWindowTextW(lblLastOptimized_, os::win::Widen(caption).c_str());
 }
 
-void frmMain::PlaceBar(HWND bar, HWND label, int left, int& shownHeight, int height, std::int32_t number) {
-  // A height that cannot be applied leaves the bar as it was; its number is still shown.
-  if (height >= 0) shownHeight = height;
-  const int top = kGraphBottom - shownHeight;
-  ShowWindow(bar, SW_HIDE);
-  SetWindowPos(bar, nullptr, TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(kBarWidth),
-               TwipsToPixels(shownHeight), SWP_NOZORDER | SWP_NOACTIVATE);
-  ShowWindow(bar, SW_SHOW);
-  SetWindowPos(label, HWND_TOP, TwipsToPixels(left), TwipsToPixels(top + 50), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowTextW(label, std::to_wstring(number).c_str());
-  ShowWindow(label, top + 50 < kGraphBottom ? SW_SHOW : SW_HIDE);
-}
-
 void frmMain::timProcessCount_Timer() {
   LockWindowUpdate(hwnd());
   if (mlMaxProcesses == 0) mlMaxProcesses = settings::ReadNumber(settings::kMaxProcesses, 0);
@@ -136,8 +114,8 @@ void frmMain::timProcessCount_Timer() {
   const GaugeFigures figures =
       ComputeGauge(CountProcesses(), mlMaxProcesses, kGraphBottom - kGraphTop, GetWindowsVersionNumber());
   if (mlMaxProcesses > before) settings::WriteNumber(settings::kMaxProcesses, mlMaxProcesses);
-  PlaceBar(imgBalken1_, lblBalken1_, 5640, bar1Height_, figures.bar1Height, figures.count);
-  PlaceBar(imgBalken2_, lblBalken2_, 7080, bar2Height_, figures.bar2Height, figures.reference);
+  chart_.Place(0, figures.bar1Height, figures.count);
+  chart_.Place(1, figures.bar2Height, figures.reference);
   const HICON symbol = figures.living ? living_.get() : sleeping_.get();
   if (symbol) SendMessageW(sftHappyness_, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(symbol));
   LockWindowUpdate(nullptr);
@@ -205,12 +183,7 @@ LRESULT frmMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CTLCOLORSTATIC: {
       const auto control = reinterpret_cast<HWND>(lParam);
       const auto dc = reinterpret_cast<HDC>(wParam);
-      // The numbers stand on their bars.
-      if (control == lblBalken1_ || control == lblBalken2_) {
-        SetBkColor(dc, colours_.bar);
-        SetTextColor(dc, colours_.barText);
-        return reinterpret_cast<LRESULT>(barBrush_.get());
-      }
+      if (const HBRUSH brush = chart_.NumberBrush(control, dc)) return reinterpret_cast<LRESULT>(brush);
       if (control == lblTitle_) {
         const LRESULT brush = Win32Form::OnMessage(window, message, wParam, lParam);
         SetTextColor(dc, colours_.title);

@@ -7,6 +7,7 @@
 #include "restore/changes_viewer_win.h"
 #include "restore/restore_wizard_win.h"
 #include "windows/about_win.h"
+#include "windows/bar_chart_win.h"
 #include "windows/main_window.h"
 #include "windows/popup_menus_win.h"
 #include "wizard/optimization_run.h"
@@ -26,8 +27,8 @@ class frmMain : public os::win::Win32Form, public MainWindowView {
   // The gauge refresh of the 5-second timer.
   void timProcessCount_Timer();
   // The controls of the gauge, for tests: bar n (1 or 2) and its number.
-  HWND imgBalken(int n) const { return n == 1 ? imgBalken1_ : imgBalken2_; }
-  HWND lblBalken(int n) const { return n == 1 ? lblBalken1_ : lblBalken2_; }
+  HWND imgBalken(int n) const { return chart_.bar(n - 1); }
+  HWND lblBalken(int n) const { return chart_.number(n - 1); }
   HWND lblLastOptimized() const { return lblLastOptimized_; }
 
   // MainWindowView
@@ -48,8 +49,6 @@ class frmMain : public os::win::Win32Form, public MainWindowView {
   // The logo, the gauge's symbols and the background picture.
   void DoTheme();
   HWND Label(int x, int y, int width, int height, const std::string& text, HFONT font, DWORD style = SS_LEFT);
-  // Places a bar at `height` twips and its number on it; shownHeight is the bar's height now.
-  void PlaceBar(HWND bar, HWND label, int left, int& shownHeight, int height, std::int32_t number);
 
   RunStages stages_;
   OptimizationWork work_{stages_};
@@ -63,17 +62,10 @@ class frmMain : public os::win::Win32Form, public MainWindowView {
   HWND cmdFlinkolo_ = nullptr;
   HWND lblLastOptimized_ = nullptr;
   HWND sftHappyness_ = nullptr;
-  HWND imgBalken1_ = nullptr, imgBalken2_ = nullptr;
-  HWND lblBalken1_ = nullptr, lblBalken2_ = nullptr;
-  int bar1Height_ = 0, bar2Height_ = 0;  // twips
+  BarChart chart_;
   os::win::UniqueHfont titleFont_, bodyFont_, smallFont_;
   os::win::UniqueHicon living_, sleeping_;
-  // The window's colours, from the theme where it names them.
-  struct Colours {
-    COLORREF background, text, title, bar, barText, line;
-  };
-  Colours colours_{};
-  os::win::UniqueHbrush barBrush_;
+  ChartColours colours_{};
   HWND picLogo_ = nullptr;
   HWND lblTitle_ = nullptr;
   os::win::UniqueHicon logo_;

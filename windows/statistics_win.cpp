@@ -14,11 +14,8 @@ constexpr UINT_PTR kProcessCountTimer = 1;
 constexpr int kGraphLeft = 3120, kGraphRight = 5760;
 constexpr int kBar1Left = 3360, kBar2Left = 4800, kBarWidth = 675;
 constexpr int kWidth = 8832, kHeight = 6432;
-// The design's colours, where the theme names none.
-constexpr COLORREF kBackground = RGB(0xF8, 0xFA, 0xFC);
-constexpr COLORREF kBarColour = RGB(0x3C, 0x8C, 0xDC);
+// The full scale's line, which the theme does not colour.
 constexpr COLORREF kScaleColour = RGB(0x80, 0x80, 0x80);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // The window in the middle of the other's, within the screen's work area.
 void CentreOn(HWND window, HWND other) {
@@ -49,13 +46,9 @@ HWND frmStatistics::Label(int x, int y, int width, int height, const std::string
 
 void frmStatistics::OnLoad() {
   const HWND window = hwnd();
-  const ThemeColours theme = LoadProgramTheme();
-  const COLORREF text = theme.text.value_or(kBlack);
-  colours_ = {theme.title.value_or(text), theme.bar.value_or(kBarColour),
-              theme.barText.value_or(RGB(255, 255, 255))};
-  background().SetPlainColour(theme.background.value_or(kBackground));
-  background().SetTextColour(text);
-  barBrush_.reset(CreateSolidBrush(colours_.bar));
+  colours_ = ChartColoursOf(LoadProgramTheme());
+  background().SetPlainColour(colours_.background);
+  background().SetTextColour(colours_.text);
   titleFont_ = os::win::MakeFont(window, L"Tahoma", 15.6, false);
   bodyFont_ = os::win::MakeFont(window, L"Tahoma", 12, false);
   smallFont_ = os::win::MakeFont(window, L"Tahoma", 8, false);
@@ -78,14 +71,8 @@ void frmStatistics::OnLoad() {
     SetWindowPos(drawn, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   };
   line(kGraphLeft, kGraphRight, kGraphTop, kScaleColour);
-  line(kGraphLeft, kGraphRight, kGraphBottom, theme.line.value_or(kBlack));
-  imgBalken1_ =
-      os::win::CreatePanel(window, TwipsToPixels(kBar1Left), 0, TwipsToPixels(kBarWidth), 0, colours_.bar);
-  imgBalken2_ =
-      os::win::CreatePanel(window, TwipsToPixels(kBar2Left), 0, TwipsToPixels(kBarWidth), 0, colours_.bar);
-  // The numbers stand on their bars and are as wide as they are.
-  lblBalken1_ = Label(kBar1Left, 1440, kBarWidth, 255, "", smallFont_.get(), SS_CENTER);
-  lblBalken2_ = Label(kBar2Left, 2160, kBarWidth, 255, "", smallFont_.get(), SS_CENTER);
+  line(kGraphLeft, kGraphRight, kGraphBottom, colours_.line);
+  chart_.Create(*this, colours_, kGraphBottom, {kBar1Left, kBar2Left}, kBarWidth, smallFont_.get());
   Label(2880, 2760, 1695, 255, "Vor Optimierung", smallFont_.get(), SS_CENTER);
   Label(4320, 2760, 1695, 255, "Nach Optimierung", smallFont_.get(), SS_CENTER);
 
@@ -93,14 +80,14 @@ void frmStatistics::OnLoad() {
   // over the rule, which lies in front of them.
   constexpr DWORD kCount = SS_RIGHT | WS_CLIPSIBLINGS;
   Label(120, 3240, 8055, 375, "Optimiert:", bodyFont_.get());
-  line(120, 8640, 3720, text);
+  line(120, 8640, 3720, colours_.text);
   Label(120, 3840, 3975, 375, "Prozesse entfernt", bodyFont_.get());
   lblRemovedProcesses_ = Label(3120, 3840, 1815, 495, "0", bodyFont_.get(), kCount);
   Label(5040, 3840, 1575, 375, "Elemente", bodyFont_.get());
   Label(120, 4320, 2775, 375, "Sonstiges", bodyFont_.get());
   lblSonstiges_ = Label(3120, 4320, 1815, 495, "0", bodyFont_.get(), kCount);
   Label(5040, 4320, 1575, 375, "Elemente", bodyFont_.get());
-  line(120, 8640, 4800, text);
+  line(120, 8640, 4800, colours_.text);
   Label(120, 5040, 2775, 375, "Gesamt", bodyFont_.get());
   lblGesamt_ = Label(3120, 5040, 1815, 495, "0", bodyFont_.get(), kCount);
   Label(5040, 5040, 1575, 375, "Elemente", bodyFont_.get());
@@ -124,26 +111,11 @@ void frmStatistics::OnUnload() {
   viewer_.Close();
 }
 
-void frmStatistics::PlaceBar(HWND bar, HWND label, int left, int& shownHeight, int height,
-                             std::int32_t number) {
-  // A height that cannot be applied leaves the bar as it was; its number is still shown.
-  if (height >= 0) shownHeight = height;
-  const int top = kGraphBottom - shownHeight;
-  ShowWindow(bar, SW_HIDE);
-  SetWindowPos(bar, nullptr, TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(kBarWidth),
-               TwipsToPixels(shownHeight), SWP_NOZORDER | SWP_NOACTIVATE);
-  ShowWindow(bar, SW_SHOW);
-  SetWindowPos(label, HWND_TOP, TwipsToPixels(left), TwipsToPixels(top + 50), 0, 0,
-               SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowTextW(label, std::to_wstring(number).c_str());
-  ShowWindow(label, top + 50 < kGraphBottom ? SW_SHOW : SW_HIDE);
-}
-
 void frmStatistics::subLoadBalken() {
   LockWindowUpdate(hwnd());
   const StatisticsFigures figures = LoadStatisticsFigures(mlMaxProcesses, kGraphBottom - kGraphTop);
-  PlaceBar(imgBalken1_, lblBalken1_, kBar1Left, bar1Height_, figures.beforeHeight, figures.before);
-  PlaceBar(imgBalken2_, lblBalken2_, kBar2Left, bar2Height_, figures.nowHeight, figures.now);
+  chart_.Place(0, figures.beforeHeight, figures.before);
+  chart_.Place(1, figures.nowHeight, figures.now);
   LockWindowUpdate(nullptr);
   SetWindowTextW(lblRemovedProcesses_, std::to_wstring(figures.removed).c_str());
   SetWindowTextW(lblSonstiges_, std::to_wstring(figures.other).c_str());
@@ -160,14 +132,20 @@ void frmStatistics::cmdAnsicht_Click() {
   viewer_.Show(this);
   MSG message{};
   bool quit = false;
-  while (viewer_.IsVisible()) {
-    if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
-      quit = true;
-      break;
-    }
-    if (!os::win::HandleDialogMessage(message)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
+  while (viewer_.IsVisible() && !quit) {
+    // A close that reaches the viewer as a sent message (from another program, or from the system)
+    // is handled inside the wait and posts nothing: the wait ends after a moment, so that the loop
+    // sees the viewer gone without waiting for the user's next input.
+    MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        quit = true;
+        break;
+      }
+      if (!os::win::HandleDialogMessage(message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
     }
   }
   if (IsLoaded()) {
@@ -200,12 +178,7 @@ LRESULT frmStatistics::OnMessage(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_CTLCOLORSTATIC: {
       const auto control = reinterpret_cast<HWND>(lParam);
       const auto dc = reinterpret_cast<HDC>(wParam);
-      // The numbers stand on their bars, in the bars' colours.
-      if (control == lblBalken1_ || control == lblBalken2_) {
-        SetBkColor(dc, colours_.bar);
-        SetTextColor(dc, colours_.barText);
-        return reinterpret_cast<LRESULT>(barBrush_.get());
-      }
+      if (const HBRUSH brush = chart_.NumberBrush(control, dc)) return reinterpret_cast<LRESULT>(brush);
       if (control == lblTitle_) {
         const LRESULT brush = Win32Form::OnMessage(window, message, wParam, lParam);
         SetTextColor(dc, colours_.title);

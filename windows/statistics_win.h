@@ -9,6 +9,7 @@
 
 #include "os/win/form_win.h"
 #include "restore/changes_viewer_win.h"
+#include "windows/bar_chart_win.h"
 
 namespace flinkolo {
 
@@ -26,8 +27,8 @@ class frmStatistics : public os::win::Win32Form {
   frmChangements& changesViewer() { return viewer_; }
 
   // The controls by their names, for tests: bar n (1 or 2) and its number.
-  HWND imgBalken(int n) const { return n == 1 ? imgBalken1_ : imgBalken2_; }
-  HWND lblBalken(int n) const { return n == 1 ? lblBalken1_ : lblBalken2_; }
+  HWND imgBalken(int n) const { return chart_.bar(n - 1); }
+  HWND lblBalken(int n) const { return chart_.number(n - 1); }
   HWND lblRemovedProcesses() const { return lblRemovedProcesses_; }
   HWND lblSonstiges() const { return lblSonstiges_; }
   HWND lblGesamt() const { return lblGesamt_; }
@@ -52,24 +53,15 @@ class frmStatistics : public os::win::Win32Form {
   // The background picture.
   void DoTheme();
   HWND Label(int x, int y, int width, int height, const std::string& text, HFONT font, DWORD style = SS_LEFT);
-  // Places a bar at `height` twips and its number on it; shownHeight is the bar's height now.
-  void PlaceBar(HWND bar, HWND label, int left, int& shownHeight, int height, std::int32_t number);
 
   frmChangements viewer_;
   std::int32_t mlMaxProcesses = 0;
-  HWND imgBalken1_ = nullptr, imgBalken2_ = nullptr;
-  HWND lblBalken1_ = nullptr, lblBalken2_ = nullptr;
+  BarChart chart_;
   HWND lblRemovedProcesses_ = nullptr, lblSonstiges_ = nullptr, lblGesamt_ = nullptr;
   HWND cmdAnsicht_ = nullptr, cmdOk_ = nullptr;
-  int bar1Height_ = 0, bar2Height_ = 0;  // twips
   os::win::UniqueHfont titleFont_, bodyFont_, smallFont_;
   HWND lblTitle_ = nullptr;
-  // The colours that the window's background does not give, from the theme where it names them.
-  struct Colours {
-    COLORREF title, bar, barText;
-  };
-  Colours colours_{};
-  os::win::UniqueHbrush barBrush_;
+  ChartColours colours_{};
 };
 
 }  // namespace flinkolo

@@ -12,26 +12,6 @@ wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
 wine_install_program_folders "$build"
 
 drive() { WINE_CALL_TIMEOUT=70 wine_call 'C:\tests\drive.exe' "$@"; }
-# Waits up to 30 s until a visible control of the window reads the text.
-shows() {  # window class, text
-  for _ in $(seq 1 60); do
-    drive showing "$1" "$2" && return 0
-    sleep 0.5
-  done
-  return 1
-}
-# Whether the program's process has ended, waiting up to 60 s; its exit code in $exit_code.
-ends() {  # pid
-  for _ in $(seq 1 120); do
-    if ! kill -0 "$1" 2>/dev/null; then
-      wait "$1"
-      exit_code=$?
-      return 0
-    fi
-    sleep 0.5
-  done
-  return 1
-}
 
 # The day of the run, once the wizard is closed.
 wine_call 'C:\tests\pcflinkolo.exe' &

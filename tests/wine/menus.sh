@@ -29,14 +29,6 @@ gone() {
   done
   return 1
 }
-# Waits up to 30 s until a visible control of the window reads the text.
-shows() {  # window class, text
-  for _ in $(seq 1 60); do
-    drive showing "$1" "$2" && return 0
-    sleep 0.5
-  done
-  return 1
-}
 # Opens the menu of a button and types the keys into it.
 menu() {  # button, keys...
   drive click $main "$1" || { echo "click: $?"; return 1; }

@@ -13,27 +13,8 @@ wine_install "$build/pcflinkolo.exe" "$build/drive.exe"  # and nothing else next
 drive() { WINE_CALL_TIMEOUT=70 wine_call 'C:\tests\drive.exe' "$@"; }
 main=PCFlinkoloMain wizard=PCFlinkoloOptimizer restore=PCFlinkoloRestore
 changes=PCFlinkoloChanges about=PCFlinkoloAbout statistics=PCFlinkoloStatistics
-# Waits up to 30 s until a visible control of the window reads the text.
-shows() {  # window class, text
-  for _ in $(seq 1 60); do
-    drive showing "$1" "$2" && return 0
-    sleep 0.5
-  done
-  return 1
-}
 menu() {  # button, keys...
   drive click $main "$1" && drive menu $main "${@:2}"
-}
-ends() {  # pid: waits up to 60 s for the program's end; its exit code in $exit_code
-  for _ in $(seq 1 120); do
-    if ! kill -0 "$1" 2>/dev/null; then
-      wait "$1"
-      exit_code=$?
-      return 0
-    fi
-    sleep 0.5
-  done
-  return 1
 }
 
 # An undo store with one change, so that the restore wizard and the past changes have a row, and the
@@ -79,8 +60,11 @@ check "with the count before the run" shows $statistics "40"
 check "and the other changes" shows $statistics "7"
 check "Ansicht shows the past changes" drive click $statistics 3201
 check "in their window" shows $changes "Vergangene Änderungen zeigen"
+# Pressed, the buttons' clicks reach the program as sent messages, which post nothing to its loops.
 check "which close" drive press $changes 3102
+check "and are gone" drive gone $changes
 check "OK closes the statistics window" drive press $statistics 3202
+check "which goes" drive gone $statistics
 check "and the main window opens" shows $main "Manuelle Optimierung..."
 check "which is closed" drive close $main
 check "the program ends" ends "$program"

@@ -76,6 +76,28 @@ wine_install_program_folders() {  # build folder [destination]
   done
 }
 
+# The two below use the caller's `drive` (the test driver with its timeout).
+# Waits up to 30 s until a visible control of the window reads the text.
+shows() {  # window class, text
+  for _ in $(seq 1 60); do
+    drive showing "$1" "$2" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+# Whether the program's process has ended, waiting up to 60 s; its exit code in $exit_code.
+ends() {  # pid
+  for _ in $(seq 1 120); do
+    if ! kill -0 "$1" 2>/dev/null; then
+      wait "$1"
+      exit_code=$?
+      return 0
+    fi
+    sleep 0.5
+  done
+  return 1
+}
+
 # Waits until the control is enabled after it was disabled: the run went through its progress page.
 # Uses the caller's `drive` (the test driver with its timeout).
 run_ends() {  # window class, control id
