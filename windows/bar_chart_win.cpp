@@ -14,6 +14,13 @@ ChartColours ChartColoursOf(const ThemeColours& theme) {
           theme.line.value_or(RGB(0x80, 0x80, 0x80))};
 }
 
+ChartColours ApplyChartTheme(os::win::Win32Form& form) {
+  const ChartColours colours = ChartColoursOf(LoadProgramTheme());
+  form.background().SetPlainColour(colours.background);
+  form.background().SetTextColour(colours.text);
+  return colours;
+}
+
 void BarChart::Create(os::win::Win32Form& form, const ChartColours& colours, int baseLine,
                       std::array<int, 2> lefts, int width, HFONT font) {
   form_ = &form;
@@ -22,6 +29,7 @@ void BarChart::Create(os::win::Win32Form& form, const ChartColours& colours, int
   lefts_ = lefts;
   bar_ = colours.bar;
   barText_ = colours.barText;
+  titleText_ = colours.title;
   barBrush_.reset(CreateSolidBrush(colours.bar));
   for (int n = 0; n < 2; ++n) {
     bars_[n] = os::win::CreatePanel(form.hwnd(), form.TwipsToPixels(lefts[n]), form.TwipsToPixels(baseLine),
@@ -45,8 +53,15 @@ void BarChart::Place(int n, int height, std::int32_t number) {
   ShowWindow(numbers_[n], top + 50 < baseLine_ ? SW_SHOW : SW_HIDE);
 }
 
-HBRUSH BarChart::NumberBrush(HWND control, HDC dc) const {
-  if (!control || (control != numbers_[0] && control != numbers_[1])) return nullptr;
+HBRUSH BarChart::LabelBrush(HWND control, HDC dc) const {
+  if (!control) return nullptr;
+  if (control == title_) {
+    const HWND window = form_->hwnd();
+    const HBRUSH brush = form_->background().BrushFor(window, control, dc);
+    SetTextColor(dc, titleText_);
+    return brush;
+  }
+  if (control != numbers_[0] && control != numbers_[1]) return nullptr;
   SetBkColor(dc, bar_);
   SetTextColor(dc, barText_);
   return barBrush_.get();

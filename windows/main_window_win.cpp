@@ -13,7 +13,6 @@
 #include "os/win/text_win.h"
 #include "windows/bar_chart_win.h"
 #include "windows/gauge.h"
-#include "windows/theme.h"
 
 namespace flinkolo {
 namespace {
@@ -46,9 +45,7 @@ HWND frmMain::Label(int x, int y, int width, int height, const std::string& text
 
 void frmMain::OnLoad() {
   const HWND window = hwnd();
-  colours_ = ChartColoursOf(LoadProgramTheme());
-  background().SetPlainColour(colours_.background);
-  background().SetTextColour(colours_.text);
+  colours_ = ApplyChartTheme(*this);
   titleFont_ = os::win::MakeFont(window, L"Arial Narrow", 18, true);
   bodyFont_ = os::win::MakeFont(window, L"Tahoma", 12, false);
   smallFont_ = os::win::MakeFont(window, L"Tahoma", 8, false);
@@ -85,6 +82,7 @@ void frmMain::OnLoad() {
   line(kGraphTop, RGB(0xE0, 0xE0, 0xE0));
   line(kGraphBottom, colours_.line);
   chart_.Create(*this, colours_, kGraphBottom, {5640, 7080}, kBarWidth, smallFont_.get());
+  chart_.SetTitle(lblTitle_);
   Label(5160, 4560, 1695, 255, "Aktuell", smallFont_.get());
   Label(6720, 4560, 1455, 495, "Nach Optimierung (Schätzung)", smallFont_.get());
 
@@ -180,17 +178,11 @@ LRESULT frmMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       // allowed programs back on) before the process ends.
       if (wParam && !gblnUninstallRunning) EndProgram();
       return 0;
-    case WM_CTLCOLORSTATIC: {
-      const auto control = reinterpret_cast<HWND>(lParam);
-      const auto dc = reinterpret_cast<HDC>(wParam);
-      if (const HBRUSH brush = chart_.NumberBrush(control, dc)) return reinterpret_cast<LRESULT>(brush);
-      if (control == lblTitle_) {
-        const LRESULT brush = Win32Form::OnMessage(window, message, wParam, lParam);
-        SetTextColor(dc, colours_.title);
-        return brush;
-      }
+    case WM_CTLCOLORSTATIC:
+      if (const HBRUSH brush =
+              chart_.LabelBrush(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)))
+        return reinterpret_cast<LRESULT>(brush);
       break;
-    }
     case WM_DESTROY:
       KillTimer(window, kGaugeTimer);
       KillTimer(window, kEndTimer);

@@ -5,7 +5,6 @@
 #include "core/program.h"
 #include "os/win/text_win.h"
 #include "windows/statistics.h"
-#include "windows/theme.h"
 
 namespace flinkolo {
 namespace {
@@ -46,9 +45,7 @@ HWND frmStatistics::Label(int x, int y, int width, int height, const std::string
 
 void frmStatistics::OnLoad() {
   const HWND window = hwnd();
-  colours_ = ChartColoursOf(LoadProgramTheme());
-  background().SetPlainColour(colours_.background);
-  background().SetTextColour(colours_.text);
+  colours_ = ApplyChartTheme(*this);
   titleFont_ = os::win::MakeFont(window, L"Tahoma", 15.6, false);
   bodyFont_ = os::win::MakeFont(window, L"Tahoma", 12, false);
   smallFont_ = os::win::MakeFont(window, L"Tahoma", 8, false);
@@ -73,6 +70,7 @@ void frmStatistics::OnLoad() {
   line(kGraphLeft, kGraphRight, kGraphTop, kScaleColour);
   line(kGraphLeft, kGraphRight, kGraphBottom, colours_.line);
   chart_.Create(*this, colours_, kGraphBottom, {kBar1Left, kBar2Left}, kBarWidth, smallFont_.get());
+  chart_.SetTitle(lblTitle_);
   Label(2880, 2760, 1695, 255, "Vor Optimierung", smallFont_.get(), SS_CENTER);
   Label(4320, 2760, 1695, 255, "Nach Optimierung", smallFont_.get(), SS_CENTER);
 
@@ -175,17 +173,11 @@ LRESULT frmStatistics::OnMessage(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_TIMER:
       if (wParam == kProcessCountTimer) timProcessCount_Timer();
       return 0;
-    case WM_CTLCOLORSTATIC: {
-      const auto control = reinterpret_cast<HWND>(lParam);
-      const auto dc = reinterpret_cast<HDC>(wParam);
-      if (const HBRUSH brush = chart_.NumberBrush(control, dc)) return reinterpret_cast<LRESULT>(brush);
-      if (control == lblTitle_) {
-        const LRESULT brush = Win32Form::OnMessage(window, message, wParam, lParam);
-        SetTextColor(dc, colours_.title);
-        return brush;
-      }
+    case WM_CTLCOLORSTATIC:
+      if (const HBRUSH brush =
+              chart_.LabelBrush(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)))
+        return reinterpret_cast<LRESULT>(brush);
       break;
-    }
     default:
       break;
   }
