@@ -60,9 +60,10 @@ add_executable(pcflinkolo WIN32
 )
 target_link_libraries(pcflinkolo PRIVATE flinkolo_windows)
 # The pictures and the theme lie next to the program.
-add_custom_command(TARGET pcflinkolo POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources/pictures $<TARGET_FILE_DIR:pcflinkolo>/pictures
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources/Styles $<TARGET_FILE_DIR:pcflinkolo>/Styles)
+add_custom_target(program_folders ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources/pictures ${CMAKE_BINARY_DIR}/pictures
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources/Styles ${CMAKE_BINARY_DIR}/Styles)
+add_dependencies(pcflinkolo program_folders)
 target_compile_options(pcflinkolo PRIVATE ${FLINKOLO_WARNINGS})
 
 # The help file lies next to the program, in help\. It is compiled from resources/help by a small writer on
@@ -87,6 +88,45 @@ add_dependencies(pcflinkolo help_file)
 set_source_files_properties(resources/pcflinkolo.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/pcflinkolo.ico;${CMAKE_SOURCE_DIR}/resources/pcflinkolo.manifest")
 
+# The release: the setup and the portable zip of the files in setup/release-files.txt, as they lie next to the
+# program, in dist/. The version is the project's, as in the program's version resource.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(MAKENSIS makensis REQUIRED)
+set(RELEASE_LIST ${CMAKE_SOURCE_DIR}/setup/release-files.txt)
+set(RELEASE_TOOL ${CMAKE_SOURCE_DIR}/tools/release_files.py)
+set(RELEASE_NSH ${CMAKE_BINARY_DIR}/setup/release_files.nsh)
+set(SETUP_FILE ${CMAKE_BINARY_DIR}/dist/PC-Flinkolo-Setup-${PROJECT_VERSION}.exe)
+set(PORTABLE_ZIP ${CMAKE_BINARY_DIR}/dist/PC-Flinkolo-${PROJECT_VERSION}-portable.zip)
+file(GLOB RELEASE_RESOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/pictures/* ${CMAKE_SOURCE_DIR}/resources/Styles/*)
+set(RELEASE_INPUTS ${RELEASE_LIST} ${RELEASE_TOOL} pcflinkolo $<TARGET_FILE:pcflinkolo> ${CMAKE_BINARY_DIR}/help/pcflinkolo.chm
+    ${RELEASE_RESOURCES})
+add_custom_command(OUTPUT ${RELEASE_NSH}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/setup
+  COMMAND ${Python3_EXECUTABLE} ${RELEASE_TOOL} nsis ${RELEASE_LIST} ${RELEASE_NSH}
+  DEPENDS ${RELEASE_LIST} ${RELEASE_TOOL})
+# makensis VERSION OUTFILE: the setup of these files under a version.
+function(flinkolo_setup version outfile)
+  get_filename_component(folder ${outfile} DIRECTORY)
+  add_custom_command(OUTPUT ${outfile}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${version} -DRELEASE_DIR=${CMAKE_BINARY_DIR}
+            -DFILES_NSH=${RELEASE_NSH} -DICON=${CMAKE_SOURCE_DIR}/resources/pcflinkolo.ico -DOUTFILE=${outfile}
+            ${CMAKE_SOURCE_DIR}/setup/pcflinkolo.nsi
+    DEPENDS ${RELEASE_INPUTS} ${RELEASE_NSH} ${CMAKE_SOURCE_DIR}/setup/pcflinkolo.nsi program_folders
+    COMMENT "Building the setup ${outfile}")
+endfunction()
+flinkolo_setup(${PROJECT_VERSION} ${SETUP_FILE})
+add_custom_command(OUTPUT ${PORTABLE_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dist
+  COMMAND ${Python3_EXECUTABLE} ${RELEASE_TOOL} zip ${RELEASE_LIST} ${CMAKE_BINARY_DIR} ${PORTABLE_ZIP}
+  DEPENDS ${RELEASE_INPUTS} program_folders
+  COMMENT "Packing the portable zip")
+add_custom_target(release ALL DEPENDS ${SETUP_FILE} ${PORTABLE_ZIP})
+# For the tests: the same files as an earlier version, to install over.
+set(EARLIER_SETUP ${CMAKE_BINARY_DIR}/setup/PC-Flinkolo-Setup-earlier.exe)
+flinkolo_setup(0.0.1 ${EARLIER_SETUP})
+add_custom_target(earlier_setup ALL DEPENDS ${EARLIER_SETUP})
+
 # Small programs the tests look at: one with a full version resource, one whose
 # resource has no CompanyName, one without any, and one that works the program's windows.
 foreach(fixture versioned nocompany)
@@ -96,7 +136,7 @@ add_executable(noversion WIN32 tests/data/fixture_main.cpp)
 add_library(strings SHARED tests/data/strings_dll.cpp tests/data/strings_dll.rc)
 set_target_properties(strings PROPERTIES PREFIX "")
 add_executable(drive tests/wine/drive.cpp)
-target_link_libraries(drive PRIVATE version)
+target_link_libraries(drive PRIVATE version ole32 uuid)
 # Stands in for Windows' defragmenter, which Wine lacks.
 add_executable(defrag_standin tests/data/defrag_standin.cpp)
 set_target_properties(defrag_standin PROPERTIES OUTPUT_NAME defrag)
@@ -212,7 +252,14 @@ add_test(NAME win.pictures COMMAND ${CMAKE_SOURCE_DIR}/tests/resources/check_pic
 # Every window opens and works without the pictures, the theme and the help next to the program.
 add_test(NAME win.program.windows_without_pictures
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/windows_without_pictures.sh $<TARGET_FILE_DIR:pcflinkolo>)
-set(WINE_TESTS win.program.windows_without_pictures win.program.help_viewer win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
+# The setup and the uninstaller of the release, run for real.
+add_test(NAME win.setup.install_and_uninstall
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/setup_and_uninstall.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
+         ${PROJECT_VERSION})
+# The portable zip holds the files a release must hold.
+add_test(NAME win.release.portable_zip
+         COMMAND ${Python3_EXECUTABLE} ${RELEASE_TOOL} check-zip ${RELEASE_LIST} ${PORTABLE_ZIP})
+set(WINE_TESTS win.setup.install_and_uninstall win.program.windows_without_pictures win.program.help_viewer win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
     win.program.restore_round_trip win.program.main_window_after_a_run win.program.statistics_after_a_run
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp win.program.keyboard win.program.menus)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both builds and runs every test: the native unit
-# tests, then the Windows-side tests under Wine (in throwaway prefixes, under Xvfb).
+# tests, then the release packages, then the Windows-side tests under Wine (in throwaway prefixes, under Xvfb),
+# the setup and the uninstaller among them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,6 +10,9 @@ echo "== native build and unit tests"
 bash scripts/build.sh native
 (cd build/native && ctest --output-on-failure -j "$(nproc)")
 
-echo "== Windows build and tests under Wine"
+echo "== Windows build and the release packages"
 bash scripts/build.sh windows
+bash scripts/release.sh
+
+echo "== tests under Wine"
 (cd build/win && xvfb-run -a ctest --output-on-failure -j 2)

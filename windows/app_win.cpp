@@ -5,6 +5,7 @@
 #include "core/program.h"
 #include "os/win/com.h"
 #include "os/win/platform_win.h"
+#include "os/win/running_mark_win.h"
 #include "windows/main_window_win.h"
 #include "windows/statistics_win.h"
 #include "wizard/program_uninstall.h"
@@ -30,6 +31,7 @@ class AppWindows : public ProgramWindows {
 }  // namespace flinkolo
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  const flinkolo::os::win::RunningMark running;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   flinkolo::os::win::ComApartment apartment;

@@ -17,6 +17,10 @@
 //   drive usable CLASS            exit code 0 when the window takes input, 3 when it is disabled (a window
 //                                 that waits for another it has opened)
 //   drive showing CLASS TEXT      exit code 0 when a visible control of the window reads TEXT, 3 when none does
+//   drive saying CLASS TEXT       waits up to 60 s for a visible window of that class with a visible control
+//                                 whose text holds TEXT: exit code 0, or 3
+//   drive picture CLASS           exit code 0 when a visible picture holder of the window holds a picture
+//   drive shortcut FILE           prints the path that the shortcut (.lnk) starts
 //   drive menu CLASS KEY...       waits for a popup menu of the window's program and types the keys
 //                                 (names as for key, one each) into it through the window that owns it
 //   drive title CLASS             prints the caption of the window
@@ -42,6 +46,7 @@
 #include <windows.h>
 // After windows.h, which they need.
 #include <commctrl.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <cctype>
@@ -67,6 +72,7 @@ struct Search {
   int id;
   const char* text;
   HWND found;
+  bool part = false;  // the text is a part of the control's text, not all of it
 };
 
 BOOL CALLBACK FindControl(HWND child, LPARAM param) {
@@ -78,7 +84,7 @@ BOOL CALLBACK FindControl(HWND child, LPARAM param) {
   if (search->text != nullptr && IsWindowVisible(child)) {
     char caption[512] = {};
     GetWindowTextA(child, caption, sizeof caption);
-    if (std::strcmp(caption, search->text) == 0) {
+    if (search->part ? std::strstr(caption, search->text) != nullptr : std::strcmp(caption, search->text) == 0) {
       search->found = child;
       return FALSE;
     }
@@ -92,10 +98,43 @@ HWND Control(HWND window, int id) {
   return search.found;
 }
 
-HWND VisibleControlReading(HWND window, const char* text) {
-  Search search{0, text, nullptr};
+HWND VisibleControlReading(HWND window, const char* text, bool part = false) {
+  Search search{0, text, nullptr, part};
   EnumChildWindows(window, FindControl, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+BOOL CALLBACK FindPicture(HWND child, LPARAM param) {
+  char cls[32] = {};
+  GetClassNameA(child, cls, sizeof cls);
+  if (_stricmp(cls, "Static") != 0 || !IsWindowVisible(child)) return TRUE;
+  if (SendMessageA(child, STM_GETIMAGE, IMAGE_ICON, 0) || SendMessageA(child, STM_GETIMAGE, IMAGE_BITMAP, 0)) {
+    *reinterpret_cast<bool*>(param) = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int PrintShortcutTarget(const char* file) {
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return kMissing;
+  IShellLinkW* link = nullptr;
+  IPersistFile* persist = nullptr;
+  wchar_t path[MAX_PATH] = {}, target[MAX_PATH] = {};
+  MultiByteToWideChar(CP_ACP, 0, file, -1, path, MAX_PATH);
+  int result = kMissing;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&link))) &&
+      SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist))) &&
+      SUCCEEDED(persist->Load(path, STGM_READ)) && SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, 0))) {
+    char printed[MAX_PATH * 3] = {};
+    WideCharToMultiByte(CP_ACP, 0, target, -1, printed, sizeof printed, nullptr, nullptr);
+    std::printf("%s\n", printed);
+    result = 0;
+  }
+  if (persist) persist->Release();
+  if (link) link->Release();
+  CoUninitialize();
+  return result;
 }
 
 // The exit code of the entry's uninstaller, or kMissing when there is no such entry or it cannot start.
@@ -303,6 +342,7 @@ int main(int argc, char** argv) {
   const char* command = argv[1];
   if (std::strcmp(command, "running") == 0) return ProcessRuns(argv[2]) ? 0 : 3;
   if (std::strcmp(command, "version") == 0) return PrintVersion(argv[2]);
+  if (std::strcmp(command, "shortcut") == 0) return PrintShortcutTarget(argv[2]);
   if (std::strcmp(command, "uninstall") == 0)
     return RunUninstaller(argv[2], argc >= 4 && std::strcmp(argv[3], "32") == 0 ? KEY_WOW64_32KEY : 0);
   if (std::strcmp(command, "answer") == 0 && argc >= 4) {
@@ -319,9 +359,28 @@ int main(int argc, char** argv) {
     }
     return 3;
   }
+  if (std::strcmp(command, "saying") == 0 && argc >= 4) {
+    // Any window of the class: a program may keep hidden windows of a common class such as dialogs'.
+    for (int tries = 0; tries < 3000; ++tries) {
+      for (HWND window = FindWindowExA(nullptr, nullptr, argv[2], nullptr); window;
+           window = FindWindowExA(nullptr, window, argv[2], nullptr)) {
+        if (IsWindowVisible(window) && VisibleControlReading(window, argv[3], true)) return 0;
+      }
+      Sleep(20);
+    }
+    return 3;
+  }
   const HWND window = WaitForWindow(argv[2], nullptr);
   if (!window) return kMissing;
   if (std::strcmp(command, "wait") == 0) return 0;
+  if (std::strcmp(command, "picture") == 0) {
+    bool found = false;
+    for (int tries = 0; tries < 250 && !found; ++tries) {  // the window is found before its load has run
+      EnumChildWindows(window, FindPicture, reinterpret_cast<LPARAM>(&found));
+      if (!found) Sleep(20);
+    }
+    return found ? 0 : 3;
+  }
   if (std::strcmp(command, "usable") == 0) return IsWindowEnabled(window) ? 0 : 3;
   if (std::strcmp(command, "key") == 0) return argc >= 4 && TypeKeys(window, argv + 3, argc - 3) ? 0 : 2;
   if (std::strcmp(command, "menu") == 0) {

@@ -1,0 +1,19 @@
+#pragma once
+// While the program runs it holds a named mutex of its session. The setup and the uninstaller open it by
+// this name to see that the program runs, and refuse to replace or remove its files meanwhile.
+#include "os/win/unique_handle.h"
+
+namespace flinkolo::os::win {
+
+inline constexpr wchar_t kRunningMarkName[] = L"Kestrow Software PC Flinkolo";
+
+class RunningMark {
+ public:
+  // A mark that cannot be made (no rights to the session's names) leaves the program running without it.
+  RunningMark() : mutex_(CreateMutexW(nullptr, FALSE, kRunningMarkName)) {}
+
+ private:
+  UniqueKernelHandle mutex_;
+};
+
+}  // namespace flinkolo::os::win

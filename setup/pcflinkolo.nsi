@@ -1,0 +1,230 @@
+; The setup of PC Flinkolo (64-bit Windows 7 or later), in German.
+; It installs the files of setup/release-files.txt for all users, makes a start-menu entry and the entry under
+; the machine's uninstall key, and writes the uninstaller. The uninstaller takes all of that away again, with
+; the program's own start task and RunOnce value; it keeps the undo store and the settings unless the user
+; wants them gone, so that changes can still be taken back after a later install.
+; Built by CMake (target "setup"):
+;   makensis -DVERSION=x.y.z -DRELEASE_DIR=... -DFILES_NSH=... -DICON=... -DOUTFILE=... pcflinkolo.nsi
+
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+ManifestDPIAware true
+; As the program: the highest rights the user has. Without an administrator's rights the setup says so.
+RequestExecutionLevel highest
+
+!include "MUI2.nsh"
+!include "LogicLib.nsh"
+!include "FileFunc.nsh"
+!include "${FILES_NSH}"
+
+!define PRODUCT "PC Flinkolo"
+!define PUBLISHER "Kestrow Software"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+!define SETTINGS_KEY "Software\${PUBLISHER}\${PRODUCT}"
+!define RUNONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
+; The name of the mutex the program holds while it runs.
+!define RUNNING_MARK "Kestrow Software PC Flinkolo"
+!define UNINSTALLER "Deinstallieren.exe"
+!define FILE_ATTRIBUTE_DIRECTORY 0x10
+!define FILE_ATTRIBUTE_REPARSE_POINT 0x400
+!define DIRECTORY_OR_REPARSE_POINT 0x410
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\${PUBLISHER}\${PRODUCT}"
+; Installing over an earlier version goes into its folder.
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "${PUBLISHER}"
+ShowInstDetails nevershow
+ShowUninstDetails nevershow
+
+VIProductVersion "${VERSION}.0"
+VIFileVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1031 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1031 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1031 "FileDescription" "${PRODUCT} Setup"
+VIAddVersionKey /LANG=1031 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1031 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1031 "LegalCopyright" "© ${PUBLISHER}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN "$INSTDIR\pcflinkolo.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "${PRODUCT} jetzt starten"
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "German"
+
+Var KeepData
+
+; Refuses to go on while the program runs: its files would be in use, and it might be writing its undo store.
+; The user can end it and try again; cancelling (and every silent run) ends the setup with exit code 2.
+!macro WaitUntilTheProgramHasEnded what
+  ${Do}
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MARK}") p.r0'
+    ${If} $0 == 0
+      ${Break}
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r0)'
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "${PRODUCT} läuft gerade und kann nicht ${what} werden.$\r$\n$\r$\nBitte beenden Sie ${PRODUCT} und klicken Sie dann auf $\"Wiederholen$\"." \
+      /SD IDCANCEL IDCANCEL +2
+    ${Continue}
+    SetErrorLevel 2
+    Quit
+  ${Loop}
+!macroend
+
+!macro NeedAdministrator what
+  UserInfo::GetAccountType
+  Pop $0
+  ${If} $0 != "admin"
+    MessageBox MB_OK|MB_ICONSTOP "Zum ${what} von ${PRODUCT} sind Administratorrechte nötig." /SD IDOK
+    SetErrorLevel 740
+    Quit
+  ${EndIf}
+!macroend
+
+Function .onInit
+  SetRegView 64
+  !insertmacro NeedAdministrator "Installieren"
+  !insertmacro WaitUntilTheProgramHasEnded "aktualisiert"
+FunctionEnd
+
+Section "PC Flinkolo"
+  SetShellVarContext all
+  !insertmacro InstallReleaseFiles
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\pcflinkolo.exe" "" "$INSTDIR\pcflinkolo.exe" 0 \
+    SW_SHOWNORMAL "" "Macht den PC schneller"
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\pcflinkolo.exe,0"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+Function un.onInit
+  SetRegView 64
+  !insertmacro NeedAdministrator "Deinstallieren"
+  !insertmacro WaitUntilTheProgramHasEnded "entfernt"
+  StrCpy $KeepData 1
+  MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON1 \
+    "Sollen die Rückgängig-Daten und die Einstellungen von ${PRODUCT} erhalten bleiben?$\r$\n$\r$\nMit den Rückgängig-Daten können Sie die Änderungen von ${PRODUCT} auch nach einer späteren Installation noch rückgängig machen." \
+    /SD IDYES IDYES +2
+  StrCpy $KeepData 0
+FunctionEnd
+
+; The attributes of a path on the stack: -1 when it does not exist.
+Function un.Attributes
+  Exch $0
+  System::Call 'kernel32::GetFileAttributesW(w r0) i .r0'
+  Exch $0
+FunctionEnd
+
+; Removes the files of one folder of the undo store and then the folder, when it is empty. The folder lies where
+; every program of the user can write, and the uninstaller runs with an administrator's rights: a junction or
+; link in its place is removed itself and nothing is deleted through it.
+Function un.RemoveStoreFolder
+  Exch $1
+  Push $2
+  Push $1
+  Call un.Attributes
+  Pop $2
+  ${If} $2 <> -1
+    IntOp $2 $2 & ${FILE_ATTRIBUTE_REPARSE_POINT}
+    ${If} $2 = 0
+      Delete "$1\*.*"
+    ${EndIf}
+    RMDir "$1"
+  ${EndIf}
+  Pop $2
+  Pop $1
+FunctionEnd
+
+; Whether the folder on the stack is a folder itself (not a junction or link): 1 or 0.
+Function un.IsPlainFolder
+  Exch $0
+  Push $0
+  Call un.Attributes
+  Pop $0
+  ${If} $0 = -1
+    StrCpy $0 0
+  ${Else}
+    IntOp $0 $0 & ${DIRECTORY_OR_REPARSE_POINT}
+    ${If} $0 = ${FILE_ATTRIBUTE_DIRECTORY}
+      StrCpy $0 1
+    ${Else}
+      StrCpy $0 0
+    ${EndIf}
+  ${EndIf}
+  Exch $0
+FunctionEnd
+
+Function un.RemoveUndoStoreAndSettings
+  SetShellVarContext current
+  StrCpy $3 "$APPDATA\${PUBLISHER}"
+  StrCpy $4 "$3\${PRODUCT}"
+  Push $3
+  Call un.IsPlainFolder
+  Pop $0
+  Push $4
+  Call un.IsPlainFolder
+  Pop $1
+  ${If} $0 == 1
+  ${AndIf} $1 == 1
+    Delete "$4\log.txt"
+    Push "$4\Quarantine"
+    Call un.IsPlainFolder
+    Pop $0
+    ${If} $0 == 1
+      Push "$4\Quarantine\Startup"
+      Call un.RemoveStoreFolder
+      Push "$4\Quarantine\CommonStartup"
+      Call un.RemoveStoreFolder
+    ${EndIf}
+    Push "$4\Quarantine"
+    Call un.RemoveStoreFolder
+    RMDir "$4"
+    RMDir "$3"
+  ${EndIf}
+  DeleteRegKey HKCU "${SETTINGS_KEY}"
+  DeleteRegKey /ifempty HKCU "Software\${PUBLISHER}"
+FunctionEnd
+
+Section "Uninstall"
+  SetShellVarContext all
+  !insertmacro RemoveReleaseFiles
+  Delete "$INSTDIR\${UNINSTALLER}"
+  RMDir "$INSTDIR"
+  ; The maker's folder goes when it is empty and is the one the setup made.
+  ${GetParent} "$INSTDIR" $0
+  ${GetFileName} $0 $1
+  ${If} $1 == "${PUBLISHER}"
+    RMDir "$0"
+  ${EndIf}
+  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+
+  ; The program's start at the next logon: its task (Windows Vista and later) or its RunOnce value.
+  nsExec::Exec '"$SYSDIR\schtasks.exe" /Delete /TN "${PRODUCT}" /F'
+  Pop $0
+  DeleteRegValue HKCU "${RUNONCE_KEY}" "${PRODUCT}"
+
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ${If} $KeepData == 0
+    Call un.RemoveUndoStoreAndSettings
+  ${EndIf}
+SectionEnd
