@@ -86,7 +86,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/help/pcflinkolo.chm
 add_custom_target(help_file ALL DEPENDS ${CMAKE_BINARY_DIR}/help/pcflinkolo.chm)
 add_dependencies(pcflinkolo help_file)
 set_source_files_properties(resources/pcflinkolo.rc PROPERTIES
-  OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/resources/pcflinkolo.ico;${CMAKE_SOURCE_DIR}/resources/pcflinkolo.manifest")
+  OBJECT_DEPENDS
+  "${CMAKE_SOURCE_DIR}/resources/pcflinkolo.ico;${CMAKE_SOURCE_DIR}/resources/pcflinkolo.manifest;${CMAKE_BINARY_DIR}/generated/version.h")
 
 # The release: the setup and the portable zip of the files in setup/release-files.txt, as they lie next to the
 # program, in dist/. The version is the project's, as in the program's version resource.
@@ -104,27 +105,34 @@ add_custom_command(OUTPUT ${RELEASE_NSH}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/setup
   COMMAND ${Python3_EXECUTABLE} ${RELEASE_TOOL} nsis ${RELEASE_LIST} ${RELEASE_NSH}
   DEPENDS ${RELEASE_LIST} ${RELEASE_TOOL})
-# makensis VERSION OUTFILE: the setup of these files under a version.
-function(flinkolo_setup version outfile)
+# The setup of the files in a folder (laid out as next to the program) under a version.
+function(flinkolo_setup version release_dir outfile)
   get_filename_component(folder ${outfile} DIRECTORY)
   add_custom_command(OUTPUT ${outfile}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-    COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${version} -DRELEASE_DIR=${CMAKE_BINARY_DIR}
+    COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${version} -DRELEASE_DIR=${release_dir}
             -DFILES_NSH=${RELEASE_NSH} -DICON=${CMAKE_SOURCE_DIR}/resources/pcflinkolo.ico -DOUTFILE=${outfile}
             ${CMAKE_SOURCE_DIR}/setup/pcflinkolo.nsi
-    DEPENDS ${RELEASE_INPUTS} ${RELEASE_NSH} ${CMAKE_SOURCE_DIR}/setup/pcflinkolo.nsi program_folders
+    DEPENDS ${RELEASE_INPUTS} ${RELEASE_NSH} ${CMAKE_SOURCE_DIR}/setup/pcflinkolo.nsi program_folders ${ARGN}
     COMMENT "Building the setup ${outfile}")
 endfunction()
-flinkolo_setup(${PROJECT_VERSION} ${SETUP_FILE})
+flinkolo_setup(${PROJECT_VERSION} ${CMAKE_BINARY_DIR} ${SETUP_FILE})
 add_custom_command(OUTPUT ${PORTABLE_ZIP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dist
   COMMAND ${Python3_EXECUTABLE} ${RELEASE_TOOL} zip ${RELEASE_LIST} ${CMAKE_BINARY_DIR} ${PORTABLE_ZIP}
   DEPENDS ${RELEASE_INPUTS} program_folders
   COMMENT "Packing the portable zip")
 add_custom_target(release ALL DEPENDS ${SETUP_FILE} ${PORTABLE_ZIP})
-# For the tests: the same files as an earlier version, to install over.
+# For the tests: an earlier version to install over, whose program (a small program with version 1.2.3) and help
+# file differ from this one's.
 set(EARLIER_SETUP ${CMAKE_BINARY_DIR}/setup/PC-Flinkolo-Setup-earlier.exe)
-flinkolo_setup(0.0.1 ${EARLIER_SETUP})
+set(EARLIER_FILES ${CMAKE_BINARY_DIR}/setup/earlier)
+add_custom_command(OUTPUT ${EARLIER_FILES}/pcflinkolo.exe
+  COMMAND ${Python3_EXECUTABLE} ${RELEASE_TOOL} stage ${RELEASE_LIST} ${CMAKE_BINARY_DIR} ${EARLIER_FILES}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:versioned> ${EARLIER_FILES}/pcflinkolo.exe
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tests/data/earlier-help.txt ${EARLIER_FILES}/help/pcflinkolo.chm
+  DEPENDS ${RELEASE_INPUTS} program_folders versioned ${CMAKE_SOURCE_DIR}/tests/data/earlier-help.txt)
+flinkolo_setup(0.0.1 ${EARLIER_FILES} ${EARLIER_SETUP} ${EARLIER_FILES}/pcflinkolo.exe)
 add_custom_target(earlier_setup ALL DEPENDS ${EARLIER_SETUP})
 
 # Small programs the tests look at: one with a full version resource, one whose
@@ -252,14 +260,20 @@ add_test(NAME win.pictures COMMAND ${CMAKE_SOURCE_DIR}/tests/resources/check_pic
 # Every window opens and works without the pictures, the theme and the help next to the program.
 add_test(NAME win.program.windows_without_pictures
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/windows_without_pictures.sh $<TARGET_FILE_DIR:pcflinkolo>)
-# The setup and the uninstaller of the release, run for real.
-add_test(NAME win.setup.install_and_uninstall
-         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/setup_and_uninstall.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
-         ${PROJECT_VERSION})
-# The portable zip holds the files a release must hold.
+# The setup and the uninstaller of the release, run for real, each case in a prefix of its own.
+set(SETUP_TESTS)
+foreach(case update start_menu while_running uninstall remove_data)
+  add_test(NAME win.setup.${case}
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/setup_and_uninstall.sh ${case} ${CMAKE_BINARY_DIR}
+           ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
+  list(APPEND SETUP_TESTS win.setup.${case})
+endforeach()
+# The portable zip holds the files a release must hold, and the list names every picture and theme file.
 add_test(NAME win.release.portable_zip
          COMMAND ${Python3_EXECUTABLE} ${RELEASE_TOOL} check-zip ${RELEASE_LIST} ${PORTABLE_ZIP})
-set(WINE_TESTS win.setup.install_and_uninstall win.program.windows_without_pictures win.program.help_viewer win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
+add_test(NAME win.release.list_of_files
+         COMMAND ${Python3_EXECUTABLE} ${RELEASE_TOOL} check-sources ${RELEASE_LIST} ${CMAKE_SOURCE_DIR})
+set(WINE_TESTS ${SETUP_TESTS} win.program.windows_without_pictures win.program.help_viewer win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
     win.program.restore_round_trip win.program.main_window_after_a_run win.program.statistics_after_a_run
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp win.program.keyboard win.program.menus)

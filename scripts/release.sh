@@ -9,12 +9,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+rm -rf dist  # a failing build leaves no earlier release looking like this one
 bash scripts/build.sh windows pcflinkolo release
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win/CMakeCache.txt)
 setup=PC-Flinkolo-Setup-$version.exe
 zip=PC-Flinkolo-$version-portable.zip
 python3 tools/release_files.py check-zip setup/release-files.txt "build/win/dist/$zip"
-rm -rf dist
+python3 tools/release_files.py check-version setup/release-files.txt build/win/pcflinkolo.exe "$version"
 mkdir dist
 cp "build/win/dist/$setup" "build/win/dist/$zip" dist/
 (cd dist && sha256sum "$setup" "$zip" > SHA256SUMS)

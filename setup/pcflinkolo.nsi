@@ -23,8 +23,8 @@ RequestExecutionLevel highest
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define SETTINGS_KEY "Software\${PUBLISHER}\${PRODUCT}"
 !define RUNONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
-; The name of the mutex the program holds while it runs.
-!define RUNNING_MARK "Kestrow Software PC Flinkolo"
+; The name of the mutex the program holds while it runs, seen from every session.
+!define RUNNING_MARK "Global\Kestrow Software PC Flinkolo"
 !define UNINSTALLER "Deinstallieren.exe"
 !define FILE_ATTRIBUTE_DIRECTORY 0x10
 !define FILE_ATTRIBUTE_REPARSE_POINT 0x400
@@ -38,6 +38,8 @@ InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${PUBLISHER}"
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
+; A file that cannot be replaced ends the setup instead of being skipped: a program of mixed versions is no update.
+AllowSkipFiles off
 
 VIProductVersion "${VERSION}.0"
 VIFileVersion "${VERSION}.0"
@@ -64,11 +66,14 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "© ${PUBLISHER}"
 Var KeepData
 
 ; Refuses to go on while the program runs: its files would be in use, and it might be writing its undo store.
-; The user can end it and try again; cancelling (and every silent run) ends the setup with exit code 2.
+; The user can end it and try again; cancelling (and every silent run) ends the setup with exit code 2. A mark
+; that exists but may not be opened (the program of another account) counts as running.
 !macro WaitUntilTheProgramHasEnded what
   ${Do}
-    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MARK}") p.r0'
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MARK}") p.r0 ?e'
+    Pop $1
     ${If} $0 == 0
+    ${AndIf} $1 <> 5
       ${Break}
     ${EndIf}
     System::Call 'kernel32::CloseHandle(p r0)'
@@ -98,6 +103,8 @@ Function .onInit
 FunctionEnd
 
 Section "PC Flinkolo"
+  ; Once more, right before the files: the program may have been started while the pages were shown.
+  !insertmacro WaitUntilTheProgramHasEnded "aktualisiert"
   SetShellVarContext all
   !insertmacro InstallReleaseFiles
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
@@ -113,7 +120,12 @@ Section "PC Flinkolo"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  ; The release's own files: a folder of the user's choice may hold more.
+  !insertmacro ReleaseSizeInBytes $0
+  ${GetSize} "$INSTDIR" "/M=${UNINSTALLER} /S=0B /G=0" $1 $2 $3
+  IntOp $0 $0 + $1
+  IntOp $0 $0 + 1023
+  IntOp $0 $0 / 1024
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
@@ -128,86 +140,104 @@ Function un.onInit
   StrCpy $KeepData 0
 FunctionEnd
 
-; The attributes of a path on the stack: -1 when it does not exist.
-Function un.Attributes
+; Opens the folder on the stack and returns its handle, or 0 when it is missing or not a folder itself (a
+; junction or link). The undo store lies where every program of the user can write, and the uninstaller runs with
+; an administrator's rights: while the handle is held, neither the folder nor a folder above it can be renamed or
+; replaced by a link (it is opened without FILE_SHARE_DELETE), so what is deleted below it stays below it.
+Function un.HoldPlainFolder
   Exch $0
-  System::Call 'kernel32::GetFileAttributesW(w r0) i .r0'
-  Exch $0
-FunctionEnd
-
-; Removes the files of one folder of the undo store and then the folder, when it is empty. The folder lies where
-; every program of the user can write, and the uninstaller runs with an administrator's rights: a junction or
-; link in its place is removed itself and nothing is deleted through it.
-Function un.RemoveStoreFolder
-  Exch $1
-  Push $2
   Push $1
-  Call un.Attributes
-  Pop $2
-  ${If} $2 <> -1
-    IntOp $2 $2 & ${FILE_ATTRIBUTE_REPARSE_POINT}
-    ${If} $2 = 0
-      Delete "$1\*.*"
+  Push $2
+  ; FILE_READ_ATTRIBUTES, FILE_SHARE_READ|FILE_SHARE_WRITE, OPEN_EXISTING,
+  ; FILE_FLAG_BACKUP_SEMANTICS|FILE_FLAG_OPEN_REPARSE_POINT
+  System::Call 'kernel32::CreateFileW(w r0, i 0x80, i 3, p 0, i 3, i 0x02200000, p 0) p.r1'
+  StrCpy $0 0
+  ${If} $1 <> -1
+    System::Call '*(&i52) p.r2'
+    System::Call 'kernel32::GetFileInformationByHandle(p r1, p r2) i.r0'
+    ${If} $0 <> 0
+      System::Call '*$2(i.r0)'
+      IntOp $0 $0 & ${DIRECTORY_OR_REPARSE_POINT}
     ${EndIf}
-    RMDir "$1"
-  ${EndIf}
-  Pop $2
-  Pop $1
-FunctionEnd
-
-; Whether the folder on the stack is a folder itself (not a junction or link): 1 or 0.
-Function un.IsPlainFolder
-  Exch $0
-  Push $0
-  Call un.Attributes
-  Pop $0
-  ${If} $0 = -1
-    StrCpy $0 0
-  ${Else}
-    IntOp $0 $0 & ${DIRECTORY_OR_REPARSE_POINT}
+    System::Free $2
     ${If} $0 = ${FILE_ATTRIBUTE_DIRECTORY}
-      StrCpy $0 1
+      StrCpy $0 $1
     ${Else}
+      System::Call 'kernel32::CloseHandle(p r1)'
       StrCpy $0 0
     ${EndIf}
   ${EndIf}
+  Pop $2
+  Pop $1
   Exch $0
 FunctionEnd
+
+!macro HoldPlainFolder folder handle
+  Push "${folder}"
+  Call un.HoldPlainFolder
+  Pop ${handle}
+!macroend
+!macro LetGo handle
+  ${If} ${handle} != 0
+    System::Call 'kernel32::CloseHandle(p ${handle})'
+  ${EndIf}
+!macroend
+
+; The files of a quarantine folder, then the folder when it is empty. A link in its place is removed itself
+; (RMDir removes a junction, not what it points to).
+!macro RemoveQuarantineFolder folder
+  !insertmacro HoldPlainFolder "${folder}" $7
+  ${If} $7 != 0
+    Delete "${folder}\*.*"
+  ${EndIf}
+  !insertmacro LetGo $7
+  RMDir "${folder}"
+!macroend
 
 Function un.RemoveUndoStoreAndSettings
   SetShellVarContext current
   StrCpy $3 "$APPDATA\${PUBLISHER}"
   StrCpy $4 "$3\${PRODUCT}"
-  Push $3
-  Call un.IsPlainFolder
-  Pop $0
-  Push $4
-  Call un.IsPlainFolder
-  Pop $1
-  ${If} $0 == 1
-  ${AndIf} $1 == 1
-    Delete "$4\log.txt"
-    Push "$4\Quarantine"
-    Call un.IsPlainFolder
-    Pop $0
-    ${If} $0 == 1
-      Push "$4\Quarantine\Startup"
-      Call un.RemoveStoreFolder
-      Push "$4\Quarantine\CommonStartup"
-      Call un.RemoveStoreFolder
+  !insertmacro HoldPlainFolder "$3" $5
+  ${If} $5 != 0
+    !insertmacro HoldPlainFolder "$4" $6
+    ${If} $6 != 0
+      Delete "$4\log.txt"
+      !insertmacro HoldPlainFolder "$4\Quarantine" $8
+      ${If} $8 != 0
+        !insertmacro RemoveQuarantineFolder "$4\Quarantine\Startup"
+        !insertmacro RemoveQuarantineFolder "$4\Quarantine\CommonStartup"
+      ${EndIf}
+      !insertmacro LetGo $8
+      RMDir "$4\Quarantine"
     ${EndIf}
-    Push "$4\Quarantine"
-    Call un.RemoveStoreFolder
+    !insertmacro LetGo $6
     RMDir "$4"
-    RMDir "$3"
+  ${EndIf}
+  !insertmacro LetGo $5
+  RMDir "$3"
+  ${If} ${FileExists} "$4\*.*"
+    MessageBox MB_OK|MB_ICONEXCLAMATION \
+      "Die Rückgängig-Daten konnten nicht vollständig entfernt werden. Sie liegen weiter in:$\r$\n$4" /SD IDOK
   ${EndIf}
   DeleteRegKey HKCU "${SETTINGS_KEY}"
   DeleteRegKey /ifempty HKCU "Software\${PUBLISHER}"
 FunctionEnd
 
 Section "Uninstall"
+  !insertmacro WaitUntilTheProgramHasEnded "entfernt"
   SetShellVarContext all
+  ; A file in use stays: then nothing else is removed, and the entry and the uninstaller stay for another try.
+  ClearErrors
   !insertmacro RemoveReleaseFiles
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP \
+      "Einige Dateien von ${PRODUCT} werden gerade verwendet und konnten nicht entfernt werden.$\r$\n$\r$\nBitte schließen Sie die Programme, die sie verwenden, und starten Sie die Deinstallation erneut." \
+      /SD IDOK
+    SetErrorLevel 1
+    Abort
+  ${EndIf}
+  !insertmacro RemoveReleaseFolders
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
   ; The maker's folder goes when it is empty and is the one the setup made.

@@ -6,7 +6,14 @@
   release_files.py check-zip LIST ZIP           the zip holds exactly the listed files, each one not empty
   release_files.py check-folder LIST DIR [EXTRA...]
                                                 the folder holds exactly the listed files and the extra ones
+  release_files.py check-sources LIST SOURCE_DIR
+                                                the listed pictures and theme are those of resources/
+  release_files.py stage LIST SOURCE_DIR DEST   copies the listed files into DEST
+  release_files.py check-version LIST EXE VERSION
+                                                the program's version resource carries VERSION (x.y.z)
 """
+import shutil
+import struct
 import sys
 import zipfile
 from pathlib import Path, PurePosixPath
@@ -24,8 +31,8 @@ def read_list(path):
         if name.is_absolute() or ".." in name.parts or "\\" in line:
             raise SystemExit(f"{path}: not a plain relative path: {line}")
         names.append(str(name))
-    if len(set(names)) != len(names):
-        raise SystemExit(f"{path}: a file is listed twice")
+    if len({n.lower() for n in names}) != len(names):
+        raise SystemExit(f"{path}: a file is listed twice (Windows does not tell upper from lower case)")
     return names
 
 
@@ -42,8 +49,16 @@ def nsis(names, out):
                 lines.append(f'  File "${{RELEASE_DIR}}\\{windows(name)}"')
     lines += ['  SetOutPath "$INSTDIR"', "!macroend", "", "!macro RemoveReleaseFiles"]
     lines += [f'  Delete "$INSTDIR\\{windows(name)}"' for name in names]
+    lines += ["!macroend", "", "!macro RemoveReleaseFolders"]
     # Deepest folders first; RMDir without /r leaves a folder that still holds something of the user's.
     lines += [f'  RMDir "$INSTDIR\\{windows(folder)}"' for folder in sorted(folders, key=len, reverse=True)]
+    # The bytes of the installed files, for the uninstall entry's size.
+    lines += ["!macroend", "", "!macro ReleaseSizeInBytes total", "  StrCpy ${total} 0"]
+    for name in names:
+        path = PurePosixPath(name)
+        folder = "" if str(path.parent) == "." else "\\" + windows(str(path.parent))
+        lines.append(f'  ${{GetSize}} "$INSTDIR{folder}" "/M={path.name} /S=0B /G=0" $R7 $R8 $R9')
+        lines.append("  IntOp ${total} ${total} + $R7")
     lines.append("!macroend")
     Path(out).write_text("\r\n".join(lines) + "\r\n", encoding="utf-8")
 
@@ -88,6 +103,37 @@ def check_folder(names, folder, extra):
     return compare(folder, names + extra, found, empty)
 
 
+# The folders next to the program that come whole from resources/.
+RESOURCE_FOLDERS = ("pictures", "Styles")
+
+
+def check_sources(names, source):
+    listed = [n for n in names if PurePosixPath(n).parts[0] in RESOURCE_FOLDERS]
+    found = [p.relative_to(Path(source) / "resources").as_posix()
+             for folder in RESOURCE_FOLDERS for p in (Path(source) / "resources" / folder).rglob("*") if p.is_file()]
+    return compare("resources/", listed, found, [])
+
+
+def stage(names, source, dest):
+    for name in names:
+        target = Path(dest) / name
+        target.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(Path(source) / name, target)
+
+
+def check_version(exe, version):
+    data = Path(exe).read_bytes()
+    at = data.find(struct.pack("<I", 0xFEEF04BD))  # VS_FIXEDFILEINFO's signature
+    if at < 0:
+        print(f"{exe}: no version resource")
+        return False
+    ms, ls = struct.unpack_from("<II", data, at + 8)
+    found = f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}"
+    if found != version:
+        print(f"{exe}: version {found}, not {version}")
+    return found == version
+
+
 def main(argv):
     if len(argv) < 3:
         raise SystemExit(__doc__)
@@ -98,6 +144,12 @@ def main(argv):
         make_zip(names, argv[3], argv[4])
     elif command == "check-zip" and len(argv) == 4:
         return 0 if check_zip(names, argv[3]) else 1
+    elif command == "check-sources" and len(argv) == 4:
+        return 0 if check_sources(names, argv[3]) else 1
+    elif command == "check-version" and len(argv) == 5:
+        return 0 if check_version(argv[3], argv[4]) else 1
+    elif command == "stage" and len(argv) == 5:
+        stage(names, argv[3], argv[4])
     elif command == "check-folder" and len(argv) >= 4:
         return 0 if check_folder(names, argv[3], argv[4:]) else 1
     else:

@@ -1,11 +1,11 @@
 #pragma once
-// While the program runs it holds a named mutex of its session. The setup and the uninstaller open it by
-// this name to see that the program runs, and refuse to replace or remove its files meanwhile.
+// While the program runs it holds a named mutex, visible from every session. The setup and the uninstaller open
+// it by this name to see that the program runs, and refuse to replace or remove its files meanwhile.
 #include "os/win/unique_handle.h"
 
 namespace flinkolo::os::win {
 
-inline constexpr wchar_t kRunningMarkName[] = L"Kestrow Software PC Flinkolo";
+inline constexpr wchar_t kRunningMarkName[] = L"Global\\Kestrow Software PC Flinkolo";
 
 class RunningMark {
  public:

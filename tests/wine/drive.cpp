@@ -21,6 +21,7 @@
 //                                 whose text holds TEXT: exit code 0, or 3
 //   drive picture CLASS           exit code 0 when a visible picture holder of the window holds a picture
 //   drive shortcut FILE           prints the path that the shortcut (.lnk) starts
+//   drive hold FILE               opens the file without sharing it and keeps it open until ended
 //   drive menu CLASS KEY...       waits for a popup menu of the window's program and types the keys
 //                                 (names as for key, one each) into it through the window that owns it
 //   drive title CLASS             prints the caption of the window
@@ -343,6 +344,11 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "running") == 0) return ProcessRuns(argv[2]) ? 0 : 3;
   if (std::strcmp(command, "version") == 0) return PrintVersion(argv[2]);
   if (std::strcmp(command, "shortcut") == 0) return PrintShortcutTarget(argv[2]);
+  if (std::strcmp(command, "hold") == 0) {
+    const HANDLE file = CreateFileA(argv[2], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return kMissing;
+    for (;;) Sleep(60000);
+  }
   if (std::strcmp(command, "uninstall") == 0)
     return RunUninstaller(argv[2], argc >= 4 && std::strcmp(argv[3], "32") == 0 ? KEY_WOW64_32KEY : 0);
   if (std::strcmp(command, "answer") == 0 && argc >= 4) {
