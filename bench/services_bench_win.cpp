@@ -54,6 +54,9 @@ auto Timed(const char* name, Call&& call) {
 class TimedRegistry : public os::Registry {
  public:
   explicit TimedRegistry(os::Registry& inner) : inner_(inner) {}
+  os::KeyHold HoldKey(os::Hive hive, const std::string& key) override {
+    return Timed("Registry::HoldKey", [&] { return inner_.HoldKey(hive, key); });
+  }
   std::optional<os::RegValue> QueryValue(os::Hive hive, const std::string& key,
                                          const std::string& name) override {
     return Timed("Registry::QueryValue", [&] { return inner_.QueryValue(hive, key, name); });

@@ -105,6 +105,14 @@ std::string KS_FindNextFile(SearchHandle& handle, std::int32_t kind, const std::
 }
 
 bool FileExists(const std::string& path) {
+  // A plain path to a file or folder that has attributes exists, and asking for them lists no folder (the
+  // services step asks this thousands of times). Wildcards, the forms a search treats apart (a root, a
+  // trailing separator, dot or blank) and a file whose attributes cannot be read (one in use by the
+  // system) go through the search.
+  const bool plain = path.size() > 3 && path.find_first_of("*?") == std::string::npos &&
+                     std::string_view("\\/:. ").find(path.back()) == std::string_view::npos &&
+                     path.find('\\') != std::string::npos;
+  if (plain && GetFileAttr(path) >= 0) return true;
   FindData entry;
   SearchHandle search = FindFirstEntry(path, entry);
   if (search == os::kNoSearch) return false;

@@ -1,8 +1,11 @@
 #include "core/system_info.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -199,7 +202,10 @@ std::string VersionBlockName(unsigned language, unsigned codePage) {
   return name;
 }
 
-FileVersionInfo GetFileVersionStrings(const std::string& path) {
+namespace {
+
+// The first `count` fields of the file's version strings, in the order below.
+FileVersionInfo ReadVersionStrings(const std::string& path, std::size_t count) {
   FileVersionInfo info;
   auto& versions = *os::Current().versions;
   const auto block = versions.Load(path);
@@ -220,7 +226,7 @@ FileVersionInfo GetFileVersionStrings(const std::string& path) {
       {"ProductName", &info.ProductName},
       {"ProductVersion", &info.ProductVersion},
   }};
-  for (const auto& [key, field] : fields) {
+  for (const auto& [key, field] : std::span(fields).first(std::min(count, fields.size()))) {
     const auto value = versions.QueryText(*block, "\\StringFileInfo\\" + blockName + "\\" + key);
     // The first key that is missing ends the reading; it and the later fields stay empty.
     if (!value) break;
@@ -228,6 +234,12 @@ FileVersionInfo GetFileVersionStrings(const std::string& path) {
   }
   return info;
 }
+
+}  // namespace
+
+FileVersionInfo GetFileVersionStrings(const std::string& path) { return ReadVersionStrings(path, 8); }
+
+std::string GetFileCompanyName(const std::string& path) { return ReadVersionStrings(path, 1).CompanyName; }
 
 std::optional<FileVersionNumbers> GetFileVersionNumbers(const std::string& path) {
   auto& versions = *os::Current().versions;

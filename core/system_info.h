@@ -45,6 +45,8 @@ struct FileVersionInfo {
   friend bool operator==(const FileVersionInfo&, const FileVersionInfo&) = default;
 };
 FileVersionInfo GetFileVersionStrings(const std::string& path);
+// The CompanyName of GetFileVersionStrings, without reading the other fields.
+std::string GetFileCompanyName(const std::string& path);
 
 // The four numbers of a file's version, from the fixed part of its version resource.
 struct FileVersionNumbers {

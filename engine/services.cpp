@@ -76,13 +76,15 @@ void DisableNonMicrosoftServices() {
   const std::string services(kServicesKey);
   for (const std::string& name : EnumRegSubkeys(Hive::LocalMachine, services.substr(0, services.size() - 1))) {
     const std::string key = kServicesKey + name;
+    // Thousands of services: each key is opened once for all its reads and its write.
+    const os::KeyHold hold = os::Current().registry->HoldKey(Hive::LocalMachine, key);
     std::string path = ReadRegString(Hive::LocalMachine, key, "ImagePath", "");
     if (path.empty()) continue;
     CommandLineToPath(path);
     const auto type = static_cast<std::uint32_t>(ReadRegNumber(Hive::LocalMachine, key, "Type", 0));
     if (!(type & (0x10 | 0x20 | 0x100))) continue;
     if (path.empty() || !FileExists(path)) continue;
-    if (FindIgnoringCase(GetFileVersionStrings(path).CompanyName, "Microsoft") != std::string::npos ||
+    if (FindIgnoringCase(GetFileCompanyName(path), "Microsoft") != std::string::npos ||
         os::Current().system->IsUnbrandedSystemFile(path))
       continue;
     ChangeServiceStart(name, 4, true);

@@ -3,8 +3,10 @@
 // single-byte (ANSI) functions, so names and texts cross into Windows in the ANSI
 // code page. Inside the program every text is UTF-8.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace flinkolo::os {
@@ -36,9 +38,30 @@ struct RegValue {
   friend bool operator==(const RegValue&, const RegValue&) = default;
 };
 
+// While a hold lives, the port keeps one key open: the reads and writes of that key in between go through
+// the open key instead of opening it anew each time. What they do stays the same.
+class KeyHold {
+ public:
+  KeyHold() = default;
+  explicit KeyHold(std::function<void()> release) : release_(std::move(release)) {}
+  ~KeyHold() {
+    if (release_) release_();
+  }
+  KeyHold(KeyHold&& other) noexcept : release_(std::exchange(other.release_, nullptr)) {}
+  KeyHold& operator=(KeyHold&&) = delete;
+  KeyHold(const KeyHold&) = delete;
+  KeyHold& operator=(const KeyHold&) = delete;
+
+ private:
+  std::function<void()> release_;
+};
+
 class Registry {
  public:
   virtual ~Registry() = default;
+  // Holds the key open (see KeyHold); a port that opens nothing returns an empty hold. One key at a time:
+  // a second hold while one lives holds nothing.
+  virtual KeyHold HoldKey(Hive, const std::string&) { return {}; }
   // Empty when the key or the value is missing or cannot be read.
   virtual std::optional<RegValue> QueryValue(Hive hive, const std::string& key, const std::string& name) = 0;
   // Creates the key and any missing parents, then writes the value. Windows stores a text with its

@@ -10,6 +10,7 @@ namespace flinkolo::os::win {
 
 class WinRegistry : public Registry {
  public:
+  KeyHold HoldKey(Hive hive, const std::string& key) override;
   std::optional<RegValue> QueryValue(Hive hive, const std::string& key, const std::string& name) override;
   bool SetValue(Hive hive, const std::string& key, const std::string& name, const RegValue& value) override;
   std::vector<std::string> SubkeyNames(Hive hive, const std::string& key) override;
@@ -19,6 +20,16 @@ class WinRegistry : public Registry {
   std::optional<std::vector<std::string>> ValueNames(Hive hive, const std::string& key) override;
   bool CanChangeValues(Hive hive, const std::string& key) override;
   bool FitsAnsiCodePage(Hive hive, const std::string& key, const std::string& name) override;
+
+ private:
+  // The held key, open for reading and setting values.
+  struct Held {
+    Hive hive{};
+    std::string key;
+    UniqueHkey handle;
+  };
+  const Held* HeldKey(Hive hive, const std::string& key) const;
+  std::optional<Held> held_;
 };
 
 class WinFiles : public Files {

@@ -32,21 +32,39 @@ bool FitsAnsi(const std::wstring& text) { return FitsAnsi(text.data(), text.size
 
 }  // namespace
 
+KeyHold WinRegistry::HoldKey(Hive hive, const std::string& key) {
+  // A key that does not open for both (a read-only key, odd rights) is not held: every call then opens it as
+  // it would without a hold, and answers as it would.
+  if (held_) return {};
+  Held held{hive, key, {}};
+  if (RegOpenKeyExA(RootOf(hive), ToAnsi(key).c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, held.handle.put()) !=
+      ERROR_SUCCESS)
+    return {};
+  held_ = std::move(held);
+  return KeyHold([this] { held_.reset(); });
+}
+
+const WinRegistry::Held* WinRegistry::HeldKey(Hive hive, const std::string& key) const {
+  return held_ && held_->hive == hive && held_->key == key ? &*held_ : nullptr;
+}
+
 std::optional<RegValue> WinRegistry::QueryValue(Hive hive, const std::string& key, const std::string& name) {
-  const UniqueHkey handle = Open(hive, key);
+  const Held* held = HeldKey(hive, key);
+  const UniqueHkey opened = held ? UniqueHkey() : Open(hive, key);
+  const HKEY handle = held ? held->handle.get() : opened.get();
   if (!handle) return std::nullopt;
   const std::string ansiName = ToAnsi(name);
   DWORD type = 0;
   DWORD size = 0;
-  if (RegQueryValueExA(handle.get(), ansiName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+  if (RegQueryValueExA(handle, ansiName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
     return std::nullopt;
   // The size may still grow between the two calls; ask again while it does.
   std::string data;
   LONG result;
   do {
     data.assign(size, '\0');
-    result = RegQueryValueExA(handle.get(), ansiName.c_str(), nullptr, &type,
-                              reinterpret_cast<BYTE*>(data.data()), &size);
+    result = RegQueryValueExA(handle, ansiName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                              &size);
   } while (result == ERROR_MORE_DATA);
   if (result != ERROR_SUCCESS) return std::nullopt;
   data.resize(size);
@@ -55,12 +73,14 @@ std::optional<RegValue> WinRegistry::QueryValue(Hive hive, const std::string& ke
 
 bool WinRegistry::SetValue(Hive hive, const std::string& key, const std::string& name,
                            const RegValue& value) {
-  UniqueHkey handle;
-  if (RegCreateKeyA(RootOf(hive), ToAnsi(key).c_str(), handle.put()) != ERROR_SUCCESS) return false;
+  const Held* held = HeldKey(hive, key);
+  UniqueHkey created;
+  if (!held && RegCreateKeyA(RootOf(hive), ToAnsi(key).c_str(), created.put()) != ERROR_SUCCESS) return false;
+  const HKEY handle = held ? held->handle.get() : created.get();
   std::string data = IsTextType(value.type) ? ToAnsi(value.data) : value.data;
   // A text of zero bytes, or one without its closing NUL, is no proper string for other readers.
   if (IsTextType(value.type) && (data.empty() || data.back() != '\0')) data.push_back('\0');
-  return RegSetValueExA(handle.get(), ToAnsi(name).c_str(), 0, value.type,
+  return RegSetValueExA(handle, ToAnsi(name).c_str(), 0, value.type,
                         reinterpret_cast<const BYTE*>(data.data()),
                         static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
 }
@@ -81,7 +101,9 @@ std::vector<std::string> WinRegistry::SubkeyNames(Hive hive, const std::string& 
   return names;
 }
 
-bool WinRegistry::KeyExists(Hive hive, const std::string& key) { return static_cast<bool>(Open(hive, key)); }
+bool WinRegistry::KeyExists(Hive hive, const std::string& key) {
+  return HeldKey(hive, key) || static_cast<bool>(Open(hive, key));
+}
 
 bool WinRegistry::DeleteValue(Hive hive, const std::string& key, const std::string& name) {
   const UniqueHkey handle = Open(hive, key);
@@ -116,6 +138,7 @@ std::optional<std::vector<std::string>> WinRegistry::ValueNames(Hive hive, const
 }
 
 bool WinRegistry::CanChangeValues(Hive hive, const std::string& key) {
+  if (HeldKey(hive, key)) return true;
   UniqueHkey handle;
   return RegOpenKeyExA(RootOf(hive), ToAnsi(key).c_str(), 0, KEY_SET_VALUE, handle.put()) == ERROR_SUCCESS;
 }

@@ -90,7 +90,19 @@ std::string WinSystem::ProgramPath() {
 // Under Wine, Wine's own programs stand in for Windows' own, and most of them carry no
 // version resource to name a vendor; on Windows nothing answers yes.
 bool WinSystem::IsUnbrandedSystemFile(const std::string& path) {
-  return RunsOnWine() && !path.empty() && CarriesWineBuiltinMark(Widen(path));
+  // Wine's stand-ins lie in the Windows folder: a file elsewhere is not read at all.
+  if (!RunsOnWine() || path.empty()) return false;
+  static const std::wstring windowsFolder = [] {
+    wchar_t folder[MAX_PATH] = {};
+    const UINT n = GetWindowsDirectoryW(folder, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? std::wstring(folder, n) + L"\\" : std::wstring();
+  }();
+  const std::wstring wide = Widen(path);
+  if (windowsFolder.empty() || wide.size() <= windowsFolder.size() ||
+      CompareStringOrdinal(wide.c_str(), static_cast<int>(windowsFolder.size()), windowsFolder.c_str(),
+                           static_cast<int>(windowsFolder.size()), TRUE) != CSTR_EQUAL)
+    return false;
+  return CarriesWineBuiltinMark(wide);
 }
 
 std::string WinSystem::SortKey(const std::string& text) {

@@ -119,6 +119,33 @@ TEST_F(RegistryContract, ValuesCanBeChangedOnlyInAKeyThatIsThere) {
   EXPECT_FALSE(KeyThere(key_ + "\\Missing"));  // asking makes no key
 }
 
+// A held key answers as an unheld one, other keys go their own way meanwhile, and what was written through
+// the hold stays when it ends.
+TEST_F(RegistryContract, AHeldKeyReadsAndWritesAsAnyOther) {
+  const std::string other = key_ + "\\Anderer";
+  WriteRegNumber(Hive::CurrentUser, key_, "Start", 2);
+  WriteRegNumber(Hive::CurrentUser, other, "Start", 3);
+  {
+    const os::KeyHold hold = os::Current().registry->HoldKey(Hive::CurrentUser, key_);
+    const os::KeyHold second = os::Current().registry->HoldKey(Hive::CurrentUser, other);
+    EXPECT_TRUE(KeyThere(key_));
+    EXPECT_TRUE(os::Current().registry->CanChangeValues(Hive::CurrentUser, key_));
+    EXPECT_EQ(ReadRegNumber(Hive::CurrentUser, key_, "Start", 0), 2);
+    WriteRegNumber(Hive::CurrentUser, key_, "Start", 4);
+    WriteRegString(Hive::CurrentUser, key_, "ImagePath", "C:\\Dienst.exe");
+    EXPECT_EQ(ReadRegNumber(Hive::CurrentUser, key_, "Start", 0), 4);
+    WriteRegNumber(Hive::CurrentUser, other, "Start", 4);
+    EXPECT_EQ(ReadRegNumber(Hive::CurrentUser, other, "Start", 0), 4);
+    EXPECT_FALSE(KeyThere(key_ + "\\Fehlt"));
+  }
+  EXPECT_EQ(ReadRegNumber(Hive::CurrentUser, key_, "Start", 0), 4);
+  EXPECT_EQ(ReadRegString(Hive::CurrentUser, key_, "ImagePath"), "C:\\Dienst.exe");
+  // A key that is not there is not held, and stays missing.
+  const os::KeyHold none = os::Current().registry->HoldKey(Hive::CurrentUser, key_ + "\\Fehlt");
+  EXPECT_FALSE(KeyThere(key_ + "\\Fehlt"));
+  EXPECT_FALSE(os::Current().registry->CanChangeValues(Hive::CurrentUser, key_ + "\\Fehlt"));
+}
+
 TEST_F(RegistryContract, OnlyValuesTheAnsiCodePageHoldsFitIt) {
   // The test machines run with the Western code page, Windows-1252.
   struct Case {

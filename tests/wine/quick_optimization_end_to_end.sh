@@ -163,9 +163,17 @@ for service in "${wine_own_services[@]}"; do
 done
 # The services of the Windows functions page, as on a Windows 7 PC: the run leaves them to that page.
 declare -A windows7_start=([AeLookupSvc]=3 [UxSms]=2 [WPCSvc]=3 [WSearch]=2 [W32Time]=3)
+keeps_start() {  # service, start value; says what it found when it differs
+  local found
+  found=$(start_value "$1")
+  [ "$found" = "$2" ] && return 0
+  echo "  $1 starts with '$found'; its lines in log.txt:"
+  grep -a "\"$1\"" "$(find "$WINEPREFIX/drive_c/users" -name log.txt -path '*Kestrow Software/PC Flinkolo*' | head -1)"
+  return 1
+}
 for service in "${!windows7_start[@]}"; do
   check "the Windows function's service $service keeps its Windows 7 start value" \
-    test "$(start_value "$service")" = "${windows7_start[$service]}"
+    keeps_start "$service" "${windows7_start[$service]}"
 done
 
 log=$(find "$WINEPREFIX/drive_c/users" -name log.txt -path '*Kestrow Software/PC Flinkolo*' | head -1)
