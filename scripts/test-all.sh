@@ -8,7 +8,9 @@ bash scripts/install-deps.sh
 
 echo "== native build and unit tests"
 bash scripts/build.sh native
+rm -rf build/native/test-results
 (cd build/native && ctest --output-on-failure -j "$(nproc)")
+python3 tools/test_report.py build/native/test-results
 
 echo "== Windows build and the release packages"
 bash scripts/build.sh windows
