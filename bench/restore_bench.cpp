@@ -1,10 +1,11 @@
 // Benchmark, run on demand: the restore list and the restore run over a change log of
 // 100,000 lines that name 10,000 objects (services, tasks, Run values and add-ons, each changed
-// by ten runs, their lines spread over the whole log), on the fake machine with a virtual clock.
-// Prints the time to build the list next to the time to read and split the log alone, and the
-// time of the run of every row next to reading the log once plus the same undo operations called
-// directly. Each pair is to stay within a factor of two; each figure is the processor time of the
-// best of seven rounds.
+// by ten runs, their lines spread over the whole log), on the fake machine with a virtual clock and
+// 500 installed programs, among which the 3,000 Run values' programs are looked for by name.
+// Prints the time to build the list next to the time to read and split the log alone, the same
+// for the list of the allowed-programs page, and the time of the run of every row next to reading
+// the log once plus the same undo operations called directly. Each pair is to stay within a factor
+// of two; each figure is the processor time of the best of seven rounds.
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -14,11 +15,13 @@
 #include "core/program_state.h"
 #include "core/settings.h"
 #include "engine/change_log.h"
+#include "engine/installed_programs.h"
 #include "engine/scheduled_tasks.h"
 #include "engine/services.h"
 #include "os/fake/fake_platform.h"
 #include "restore/restore_run.h"
 #include "restore/restore_wizard.h"
+#include "wizard/allowed_programs.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ using namespace flinkolo;
 constexpr int kLines = 100000;
 constexpr int kServices = 4000, kTasks = 2000, kRunValues = 3000, kAddOns = 1000;
 constexpr int kKeys = kServices + kTasks + kRunValues + kAddOns;
+constexpr int kInstalledPrograms = 500;
 
 class ListView : public RestoreView {
  public:
@@ -39,6 +43,30 @@ class ListView : public RestoreView {
   void DoTheme() override {}
   os::fake::FakeCheckList list;
 };
+
+class AllowedView : public AllowedProgramsView {
+ public:
+  os::CheckList& lvProgramme() override { return list; }
+  bool IsProgramsOptionSelected() override { return true; }
+  void SelectProgramsOption() override {}
+  void SetListBackground(bool) override {}
+  void SetBusyPointer(bool) override {}
+  os::fake::FakeCheckList list;
+};
+
+// The uninstall entries of the machine: each program in a folder of its own maker; every sixth Run
+// value's program lies in the folder of one of them, the others in folders no entry names.
+void AddInstalledPrograms() {
+  for (int i = 0; i < kInstalledPrograms; ++i) {
+    const std::string key = std::string(kUninstallKey) + "Programm" + std::to_string(i);
+    const int vendor = kServices + kTasks + 6 * i;
+    WriteRegString(Hive::LocalMachine, key, "DisplayName", "Programm Nummer " + std::to_string(i));
+    WriteRegString(Hive::LocalMachine, key, "Publisher", "Hersteller " + std::to_string(i));
+    WriteRegString(Hive::LocalMachine, key, "InstallLocation",
+                   "C:\\Program Files\\Anbieter " + std::to_string(vendor));
+    WriteRegString(Hive::LocalMachine, key, "UninstallString", "C:\\Programme\\entfernen.exe");
+  }
+}
 
 // The processor time of this thread: on a shared machine, the time others take is not counted.
 double Now() {
@@ -125,9 +153,11 @@ int main() {
   platform.shell.folderPaths[os::kCsidlStartup] = "C:\\Users\\Anna\\Startup";
   platform.shell.folderPaths[os::kCsidlCommonStartup] = "C:\\ProgramData\\Startup";
   platform.files.AddFolder(ProductDataFolder());
-  for (int i = 0; i < kServices; ++i)
+  for (int i = 0; i < kServices; ++i) {
     WriteRegString(Hive::LocalMachine, std::string(kServicesKey) + ServiceName(i), "DisplayName",
                    "Dienst Nummer " + std::to_string(i));
+    WriteRegNumber(Hive::LocalMachine, std::string(kServicesKey) + ServiceName(i), "Type", 0x10);
+  }
   std::vector<std::vector<std::string>> log;
   std::string content;
   for (int n = 0; n < kLines; ++n) {
@@ -135,10 +165,12 @@ int main() {
     content += FormatChangeLogLine(log.back()) + "\r\n";
   }
   platform.files.AddFile(ChangeLogPath(), os::kAttrNormal, content);
+  AddInstalledPrograms();
+  LoadInstalledPrograms();
 
   // The best of seven rounds each: the machine is shared, and what is measured is the work.
-  double read = 1e9, list = 1e9, operations = 1e9, run = 1e9;
-  std::size_t rows = 0;
+  double read = 1e9, list = 1e9, allowed = 1e9, operations = 1e9, run = 1e9;
+  std::size_t rows = 0, allowedRows = 0;
   for (int round = 0; round < 7; ++round) {
     read = std::min(read, ReadOnce());
 
@@ -151,6 +183,13 @@ int main() {
     list = std::min(list, Seconds(start));
     rows = wizard.rows().size();
 
+    AllowedView allowedView;
+    AllowedPrograms page(allowedView);
+    start = Now();
+    page.subAutoStartProgrammListeAufbereiten();
+    allowed = std::min(allowed, Seconds(start));
+    allowedRows = allowedView.list.RowCount();
+
     SwitchServicesOff();
     operations = std::min(operations, UndoOperations(log));
 
@@ -160,15 +199,20 @@ int main() {
     run = std::min(run, Seconds(start));
   }
 
-  const bool listOk = list <= 2 * read, runOk = run <= 2 * (read + operations);
-  std::printf("log: %d lines, %d objects, %zu rows in the list\n", kLines, kKeys, rows);
+  const bool listOk = list <= 2 * read, allowedOk = allowed <= 2 * read, runOk = run <= 2 * (read + operations);
+  std::printf("log: %d lines, %d objects, %zu rows in the list, %zu on the allowed-programs page, %d installed "
+              "programs\n",
+              kLines, kKeys, rows, allowedRows, kInstalledPrograms);
   std::printf("reading and splitting the log: %.3f s\n", read);
   std::printf("building the list:             %.3f s = %.2f x reading (%s)\n", list, list / read,
               listOk ? "within 2 x" : "OVER 2 x");
+  std::printf("the allowed-programs list:      %.3f s = %.2f x reading (%s)\n", allowed, allowed / read,
+              allowedOk ? "within 2 x" : "OVER 2 x");
   std::printf("the undo operations alone:     %.3f s\n", operations);
   std::printf("the run of every row:          %.3f s = %.2f x (reading + operations) (%s)\n", run,
               run / (read + operations), runOk ? "within 2 x" : "OVER 2 x");
   std::printf("messages shown: %zu\n", platform.ui.shown.size());
+  for (const auto& shown : platform.ui.shown) std::printf("  %s\n", shown.text.c_str());
   // Figures over their bound are printed as such; only a wrong outcome fails.
   return rows == static_cast<std::size_t>(kKeys) && platform.ui.shown.empty() ? 0 : 1;
 }

@@ -96,19 +96,21 @@ void GuessFromFolders(const std::string& path, std::string& displayName, std::st
   CapitalizeWords(displayName);
 }
 
-bool EndsWithName(const std::string& programName, const std::string& name) {
-  return !name.empty() && CharacterCount(programName) > 3 &&
-         ToLowerText(programName).ends_with(ToLowerText(name));
+// The name given in lower case.
+bool EndsWithName(const cInstalledProgram& program, const std::string& lowerName) {
+  return !lowerName.empty() && CharacterCount(program.DisplayName) > 3 &&
+         program.LowerDisplayName().ends_with(lowerName);
 }
 
 // The program lies directly in the installed program's folder, or the installed program's
 // name ends with the name or the publisher found so far.
-bool IsInstalledProgramOf(const cInstalledProgram& program, const std::string& path,
-                          const std::string& displayName, const std::string& publisher) {
-  if (!program.InstallSource.empty() && ToLowerText(path).starts_with(ToLowerText(program.InstallSource)) &&
-      Backslashes(path) == Backslashes(AddBackslash(program.InstallSource)))
+// The path, name and publisher given in lower case: they are compared with every installed program.
+bool IsInstalledProgramOf(const cInstalledProgram& program, const std::string& lowerPath,
+                          const std::string& lowerDisplayName, const std::string& lowerPublisher) {
+  if (!program.InstallSource.empty() && lowerPath.starts_with(program.LowerInstallSource()) &&
+      Backslashes(lowerPath) == Backslashes(AddBackslash(program.InstallSource)))
     return true;
-  return EndsWithName(program.DisplayName, displayName) || EndsWithName(program.DisplayName, publisher);
+  return EndsWithName(program, lowerDisplayName) || EndsWithName(program, lowerPublisher);
 }
 
 }  // namespace
@@ -182,8 +184,10 @@ void GetProgramIdentity(const std::string& text, std::string& displayName, std::
   if (!displayName.empty()) return;
 
   GuessFromFolders(path, displayName, publisher);
+  const std::string lowerPath = ToLowerText(path), lowerName = ToLowerText(displayName),
+                    lowerPublisher = ToLowerText(publisher);
   for (const auto& program : InstalledPrograms()) {
-    if (IsInstalledProgramOf(*program, path, displayName, publisher)) {
+    if (IsInstalledProgramOf(*program, lowerPath, lowerName, lowerPublisher)) {
       displayName = program->DisplayName;
       publisher = program->Publisher;
       break;

@@ -140,14 +140,13 @@ std::vector<os::CheckList::Column> AllowedPrograms::Columns() {
 
 bool AllowedPrograms::Has(const std::string& key) const {
   // Keys name files, services and command lines of Windows, which ignores letter case in them.
-  for (const SwitchedOffElement& element : elements_)
-    if (EqualsIgnoringCase(element.key, key)) return true;
-  return false;
+  return keys_.contains(ToLowerText(key));
 }
 
 void AllowedPrograms::Add(SwitchedOffElement element) {
   const std::size_t row = elements_.size();
   view_.lvProgramme().AddRow(row, {element.program, element.provider, element.element});
+  keys_.insert(ToLowerText(element.key));
   elements_.push_back(std::move(element));
 }
 
@@ -162,6 +161,9 @@ void AllowedPrograms::AddLogged(const std::vector<std::string>& fields) {
     Add({commandLine, name, publisher, fields[2], kRunTag});
   } else if (fields[0] == kLogChangeService) {
     const std::string& service = fields[1];
+    // A service changed by many runs is named once: every later line of it is left out below anyway.
+    // A line without a service would switch the whole services key on again.
+    if (service.empty() || Has(service)) return;
     GetProgramIdentity(service, name, publisher, true);
     if (FindIgnoringCase(publisher, "Microsoft") != std::string::npos) return;
     // Where the system's own programs carry no vendor name (Wine stands in for Windows with
@@ -169,8 +171,6 @@ void AllowedPrograms::AddLogged(const std::vector<std::string>& fields) {
     std::string path = ReadRegString(Hive::LocalMachine, kServicesKey + service, "ImagePath", "");
     CommandLineToPath(path);
     if (os::Current().system->IsUnbrandedSystemFile(path)) return;
-    // A line without a service would switch the whole services key on again.
-    if (service.empty() || Has(service)) return;
     Add({service, name, publisher, "", "Service=" + service + ";OriginalValue=" + fields[2]});
   } else if (fields[0] == kLogSchTaskDeactivate) {
     const std::string& task = fields[1];
@@ -206,6 +206,7 @@ void AllowedPrograms::subAutoStartProgrammListeAufbereiten() {
   os::CheckList& list = view_.lvProgramme();
   list.Reset(Columns());
   elements_.clear();
+  keys_.clear();
   sort_ = {};
 
   // The run's own changes are all logged by now; its log is read back with the rest.

@@ -6,6 +6,7 @@
 // so that the next run ticks them in advance.
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/list_sort.h"
@@ -84,6 +85,7 @@ class AllowedPrograms {
 
   AllowedProgramsView& view_;
   std::vector<SwitchedOffElement> elements_;
+  std::unordered_set<std::string> keys_;  // the elements' keys in lower case: Windows ignores case in them
   ListSortState sort_;
 };
 
