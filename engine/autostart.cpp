@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/file_system.h"
@@ -96,22 +98,72 @@ void GuessFromFolders(const std::string& path, std::string& displayName, std::st
   CapitalizeWords(displayName);
 }
 
-// The name given in lower case.
-bool EndsWithName(const cInstalledProgram& program, const std::string& lowerName) {
-  return !lowerName.empty() && CharacterCount(program.DisplayName) > 3 &&
-         program.LowerDisplayName().ends_with(lowerName);
-}
+// The first installed program, in the collection's order, that is the program of an autostart entry:
+// the program lies directly in its install folder (InstallSource, letter case disregarded: the folder
+// starts the path, and the path has as many backslashes as the folder with its closing one), or its name
+// (of more than three characters) ends with the name or the publisher found so far (letter case
+// disregarded). Every autostart entry of a list is compared with every installed program: the collection
+// is indexed once per loading, by its lower-case install folders and by every ending of its names.
+class InstalledProgramIndex {
+ public:
+  // The position of that program in the collection, or none.
+  std::optional<std::size_t> ProgramOf(const std::string& path, const std::string& displayName,
+                                       const std::string& publisher) {
+    Update();
+    std::optional<std::size_t> first;
+    const auto take = [&](std::size_t position) {
+      if (!first || position < *first) first = position;
+    };
+    const std::size_t backslashes = Backslashes(path);
+    std::string prefix;
+    for (char c : ToLowerText(path)) {
+      prefix.push_back(c);
+      const auto found = byFolder_.find(prefix);
+      if (found != byFolder_.end() && found->second.backslashes == backslashes) take(found->second.position);
+    }
+    for (const std::string* name : {&displayName, &publisher}) {
+      if (name->empty()) continue;
+      const auto found = byNameEnding_.find(ToLowerText(*name));
+      if (found != byNameEnding_.end()) take(found->second);
+    }
+    return first;
+  }
 
-// The program lies directly in the installed program's folder, or the installed program's
-// name ends with the name or the publisher found so far.
-// The path, name and publisher given in lower case: they are compared with every installed program.
-bool IsInstalledProgramOf(const cInstalledProgram& program, const std::string& lowerPath,
-                          const std::string& lowerDisplayName, const std::string& lowerPublisher) {
-  if (!program.InstallSource.empty() && lowerPath.starts_with(program.LowerInstallSource()) &&
-      Backslashes(lowerPath) == Backslashes(AddBackslash(program.InstallSource)))
-    return true;
-  return EndsWithName(program, lowerDisplayName) || EndsWithName(program, lowerPublisher);
-}
+ private:
+  struct Folder {
+    std::size_t position;
+    std::size_t backslashes;  // of the folder with its closing backslash
+  };
+
+  void Update() {
+    if (made_ && loading_ == InstalledProgramsLoading() && count_ == InstalledPrograms().Count()) return;
+    made_ = true;
+    loading_ = InstalledProgramsLoading();
+    count_ = InstalledPrograms().Count();
+    byFolder_.clear();
+    byNameEnding_.clear();
+    std::size_t position = 0;
+    for (const auto& program : InstalledPrograms()) {
+      if (!program->InstallSource.empty())
+        byFolder_.try_emplace(program->LowerInstallSource(),
+                              Folder{position, Backslashes(AddBackslash(program->InstallSource))});
+      if (CharacterCount(program->DisplayName) > 3) {
+        const std::string& name = program->LowerDisplayName();
+        // Every ending that starts at a character: a name looked for is whole UTF-8.
+        for (std::size_t from = 0; from < name.size(); ++from)
+          if ((static_cast<unsigned char>(name[from]) & 0xC0) != 0x80)
+            byNameEnding_.try_emplace(name.substr(from), position);
+      }
+      ++position;
+    }
+  }
+
+  bool made_ = false;
+  std::uint64_t loading_ = 0;
+  std::size_t count_ = 0;
+  std::unordered_map<std::string, Folder> byFolder_;
+  std::unordered_map<std::string, std::size_t> byNameEnding_;
+};
 
 }  // namespace
 
@@ -184,14 +236,11 @@ void GetProgramIdentity(const std::string& text, std::string& displayName, std::
   if (!displayName.empty()) return;
 
   GuessFromFolders(path, displayName, publisher);
-  const std::string lowerPath = ToLowerText(path), lowerName = ToLowerText(displayName),
-                    lowerPublisher = ToLowerText(publisher);
-  for (const auto& program : InstalledPrograms()) {
-    if (IsInstalledProgramOf(*program, lowerPath, lowerName, lowerPublisher)) {
-      displayName = program->DisplayName;
-      publisher = program->Publisher;
-      break;
-    }
+  static InstalledProgramIndex index;
+  if (const auto position = index.ProgramOf(path, displayName, publisher)) {
+    const auto& program = *(InstalledPrograms().begin() + static_cast<std::ptrdiff_t>(*position));
+    displayName = program->DisplayName;
+    publisher = program->Publisher;
   }
   if (displayName.empty()) displayName = BaseNameOfPath(path);
   if (publisher.empty()) publisher = FormatText("Unbekannt");

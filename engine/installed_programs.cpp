@@ -62,9 +62,16 @@ const std::string& cInstalledProgram::LowerCase::Of(const std::string& text) con
   return lower;
 }
 
+namespace {
+std::uint64_t gLoading = 0;
+}  // namespace
+
 const InstalledProgramCollection& InstalledPrograms() { return gInstalledPrograms; }
 
+std::uint64_t InstalledProgramsLoading() { return gLoading; }
+
 void LoadInstalledPrograms() {
+  ++gLoading;
   gInstalledPrograms = {};
   // The first entry that cannot be added ends the filling; what was added stays.
   for (const std::string& uninstall : MachineKeysOfBothViews(kUninstallKey)) {

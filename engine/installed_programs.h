@@ -1,6 +1,7 @@
 #pragma once
 // The programs that Windows lists as installed, from the uninstall entries of the machine.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,6 +65,8 @@ class InstalledProgramCollection {
 
 // The program-wide collection as the last loading left it; empty before the first.
 const InstalledProgramCollection& InstalledPrograms();
+// Counts the loadings: what is derived from the collection is made again when it changes.
+std::uint64_t InstalledProgramsLoading();
 // Replaces the collection by a new one with one record per uninstall entry, in the listed order:
 // those of this program's registry view, then those of the 32-bit programs' view whose key names
 // are not taken yet.

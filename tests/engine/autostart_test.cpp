@@ -513,6 +513,20 @@ TEST_P(ProgramIdentityTest, NamesTheProgram) {
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramIdentityTest, ::testing::ValuesIn(kIdentityCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The names found follow the installed programs as the last loading read them.
+TEST_F(ProgramIdentityTest, AProgramInstalledSinceTheLastLoadingIsFoundAfterTheNext) {
+  std::string displayName, publisher;
+  GetProgramIdentity("C:\\Neu\\neu.exe", displayName, publisher, false);
+  EXPECT_EQ(displayName, "neu");
+  Installed("G-Neu", "Neues Werkzeug", "Neu AG", "C:\\Neu");
+  GetProgramIdentity("C:\\Neu\\neu.exe", displayName, publisher, false);
+  EXPECT_EQ(displayName, "neu");  // not loaded yet
+  LoadInstalledPrograms();
+  GetProgramIdentity("C:\\Neu\\neu.exe", displayName, publisher, false);
+  EXPECT_EQ(displayName, "Neues Werkzeug");
+  EXPECT_EQ(publisher, "Neu AG");
+}
+
 TEST(ShortcutTarget, TheWorkingFolderForTargetsInTheApplicationDataFolder) {
   ResetProgramState();
   os::fake::FakePlatform platform;
