@@ -1,7 +1,8 @@
 // Benchmark, run on demand (scripts/bench.sh, under Wine): emptying a temporary folder with
 // the program's walk, its progress page showing every file, next to Wine's own
-// "cmd /c del /s /q", on four identical trees in one run.
-// usage: temp_folder_bench_win.exe DEL_1 WALK_1 WALK_2 DEL_2
+// "cmd /c del /s /q", on four identical trees in one run, in two pairings: the first and second tree,
+// the third and fourth. With "walk-first" the walk empties the first and fourth tree, else del does.
+// usage: temp_folder_bench_win.exe TREE_1 TREE_2 TREE_3 TREE_4 [walk-first]
 #include <windows.h>
 
 #include <commctrl.h>
@@ -61,7 +62,7 @@ long CountFiles(const std::wstring& folder) {
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: temp_folder_bench_win DEL_1 WALK_1 WALK_2 DEL_2\n");
+    std::fprintf(stderr, "usage: temp_folder_bench_win TREE_1 TREE_2 TREE_3 TREE_4 [walk-first]\n");
     return 2;
   }
   INITCOMMONCONTROLSEX controls{sizeof controls,
@@ -81,12 +82,15 @@ int main(int argc, char** argv) {
   // The one-second pause of the first progress line is pacing, not work: it is left out.
   ReportProgress("", 1, "Temporäre Datei entfernen:", "", false);
 
-  // In the order del, walk, walk, del, so that a load that grows or shrinks meanwhile weighs on both alike.
+  // In the order del, walk, walk, del (or walk, del, del, walk), so that a load that grows or shrinks
+  // meanwhile weighs on both alike.
+  const bool walkFirst = argc > 5 && std::string(argv[5]) == "walk-first";
   double del = 0, walk = 0;
+  double pairing[2][2] = {};  // [pairing][by del]
   long left = 0;
   for (int i = 1; i <= 4; ++i) {
     const std::string tree = argv[i];
-    const bool byDel = i == 1 || i == 4;
+    const bool byDel = (i == 1 || i == 4) != walkFirst;
     const auto start = Clock::now();
     if (byDel) {
       if (!Run("cmd /c del /s /q \"" + tree + "\" > NUL")) {
@@ -98,12 +102,15 @@ int main(int argc, char** argv) {
     }
     const double seconds = Seconds(start);
     (byDel ? del : walk) += seconds;
+    pairing[(i - 1) / 2][byDel ? 1 : 0] = seconds;
     left += CountFiles(os::win::Widen(tree));
     std::printf("%-48s %7.2f s\n", byDel ? "cmd /c del /s /q" : "EmptyTempFolder with its progress page",
                 seconds);
   }
   gfrmCurrentWizard = nullptr;
   wizard.Hide();
+  for (int p = 0; p < 2; ++p)
+    std::printf("pairing %d: the walk took %.2f x the time of del\n", p + 1, pairing[p][0] / pairing[p][1]);
   std::printf("%ld files in each tree; the walks took %.2f x the time of del\n", files, walk / del);
   if (left) std::printf("%ld files were left behind\n", left);
   return 0;

@@ -2,8 +2,9 @@
 # Benchmark, run on demand (scripts/bench.sh): emptying a temporary folder under Wine, in a
 # freshly made prefix holding four identical trees of 100,000 files in 100 folders: two are
 # emptied by the program's walk with its progress page, two by Wine's own "cmd /c del /s /q"
-# (bench/temp_folder_bench_win.cpp). Prints each time and the ratio.
-# usage: temp_folder_time.sh  (the Windows build must be there: scripts/build.sh windows temp_folder_bench_win)
+# (bench/temp_folder_bench_win.cpp). Prints each time and the ratio of each pairing. With ROUNDS, runs that
+# many times on fresh trees, the even rounds with the walk first, so that a slower second half favours neither.
+# usage: temp_folder_time.sh [ROUNDS]  (the Windows build must be there: scripts/build.sh windows temp_folder_bench_win)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -16,9 +17,12 @@ bench=$WINEPREFIX/drive_c/bench
 mkdir -p "$bench"
 cp "$build/temp_folder_bench_win.exe" "$bench/"
 cp -r "$build/pictures" "$bench/"
-python3 - "$bench" <<'PY'
+rounds=${1:-1}
+for round in $(seq 1 "$rounds"); do
+  rm -rf "$bench/tree1" "$bench/tree2" "$bench/tree3" "$bench/tree4"
+  python3 - "$bench" <<'PY'
 import os, sys
-for tree in ("del1", "walk1", "walk2", "del2"):
+for tree in ("tree1", "tree2", "tree3", "tree4"):
     for d in range(100):
         folder = os.path.join(sys.argv[1], tree, "Ordner%03d" % d)
         os.makedirs(folder)
@@ -26,6 +30,9 @@ for tree in ("del1", "walk1", "walk2", "del2"):
             with open(os.path.join(folder, "datei%04d.tmp" % f), "wb") as out:
                 out.write(b"x" * 64)
 PY
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-timeout 1800 wine 'C:\bench\temp_folder_bench_win.exe' 'C:\bench\del1' 'C:\bench\walk1' 'C:\bench\walk2' 'C:\bench\del2'
+  order=$([ $((round % 2)) = 0 ] && echo walk-first || echo del-first)
+  echo "round $round ($order), load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  timeout 1800 wine 'C:\bench\temp_folder_bench_win.exe' 'C:\bench\tree1' 'C:\bench\tree2' 'C:\bench\tree3' \
+    'C:\bench\tree4' "$order"
+done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
