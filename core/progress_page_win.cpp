@@ -1,5 +1,7 @@
 #include "core/progress_page_win.h"
 
+#include <string>
+
 #include <commctrl.h>
 
 #include "core/file_system.h"
@@ -101,8 +103,12 @@ void Win32ProgressPage::Move(HWND control, int x, int y, int width, int height) 
                form_.TwipsToPixels(height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Each new task and each new line of the page is also told to a debugger (and, under Wine, to the trace
+// "debugstr"): bench/run_stages_time.sh times the stages of a run by them.
 void Win32ProgressPage::SetTaskDescription(const std::string& text) {
-  SetWindowTextW(task_, os::win::Widen(text).c_str());
+  const std::wstring wide = os::win::Widen(text);
+  SetWindowTextW(task_, wide.c_str());
+  OutputDebugStringA(("PC Flinkolo: Aufgabe: " + os::win::ToAnsi(text)).c_str());
 }
 
 int Win32ProgressPage::HighestLine() const { return lines_.rbegin()->first; }
@@ -152,7 +158,11 @@ void Win32ProgressPage::SetLineIcon(int n, StatusIcon icon) {
   InvalidateRect(line->second.picture, nullptr, TRUE);
 }
 
-void Win32ProgressPage::PlaceDetail(int top) { Move(detail_, kDetailLeft, top, kDetailWidth, kDetailHeight); }
+void Win32ProgressPage::PlaceDetail(int top) {
+  Move(detail_, kDetailLeft, top, kDetailWidth, kDetailHeight);
+  // The detail line moves under each new line, and the work then pauses for a second.
+  OutputDebugStringA("PC Flinkolo: Zeile");
+}
 
 void Win32ProgressPage::ShowDetail(bool visible) { ShowWindow(detail_, visible ? SW_SHOW : SW_HIDE); }
 

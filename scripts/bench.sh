@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the benchmarks, on demand: the native ones in an optimized build without
 # sanitizers, then under Wine the program's start-up time next to notepad.exe, the emptying of
-# a temporary folder next to Wine's own del, and the switching off of 5,000 services of other
-# vendors next to reg query.
+# a temporary folder next to Wine's own del, the switching off of 5,000 services of other
+# vendors next to reg query, and the stages of a real quick optimization of the demo machine next
+# to the pauses the program takes on purpose.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFLINKOLO_SANITIZE=OFF >/dev/null
@@ -17,3 +18,4 @@ bash scripts/build.sh windows pcflinkolo drive temp_folder_bench_win services_be
 bash bench/start_time.sh
 bash bench/temp_folder_time.sh
 bash bench/services_time.sh
+bash bench/run_stages_time.sh
