@@ -2,8 +2,9 @@
 # Benchmark, run on demand (scripts/bench.sh): a real quick optimization of the demo machine under Wine, in a
 # freshly made prefix. Prints the time of each stage of the run (from one task of the progress page to the next,
 # the last up to the run's end) next to the pauses the program takes on purpose there (one second for each new
-# progress line), so that any time beyond the pauses shows. The program tells each new task and line to the
-# debugger; Wine's trace "debugstr" hands them on as they come.
+# progress line, the waits of its steps), so that any time beyond the pauses shows. The program tells each new
+# task and line to the debugger, with the milliseconds it has paused so far; Wine's trace "debugstr" hands them
+# on as they come.
 # usage: run_stages_time.sh  (the Windows build must be there: scripts/build.sh windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,28 +37,33 @@ wineserver -k 2>/dev/null || true
 
 python3 - "$events" <<'PY'
 import sys
-stages = []  # [title, start, lines]
+stages = []  # [title, start, paused at the start (ms)]
 end = None
+slept = 0
 for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
     stamp, _, what = line.rstrip("\n").partition(" ")
+    if what == "Ende":
+        end = float(stamp)
+        continue
     # Wine writes the text as a C string in the ANSI code page: "\xe4" for an umlaut.
     what = what.strip().strip('"').encode("latin-1", "replace").decode("unicode_escape")
     what = what.encode("latin-1", "replace").decode("cp1252", "replace").strip()
+    ms, _, what = what.partition(" ")
+    slept = int(ms)
     if what.startswith("Aufgabe: "):
-        stages.append([what[len("Aufgabe: "):], float(stamp), 0])
-    elif what.startswith("Zeile") and stages:
-        stages[-1][2] += 1
-    elif what == "Ende":
-        end = float(stamp)
+        stages.append([what[len("Aufgabe: "):], float(stamp), slept])
 if not stages or end is None:
     sys.exit("no stages were seen")
 print(f"{'stage':58} {'time':>8} {'pauses':>8} {'beyond':>8}")
 total = paused = 0.0
-for i, (title, start, lines) in enumerate(stages):
-    stop = stages[i + 1][1] if i + 1 < len(stages) else end
+for i, (title, start, at) in enumerate(stages):
+    last = i + 1 == len(stages)
+    stop = end if last else stages[i + 1][1]
+    # The pauses of the last stage as far as its last line: it ends without telling.
+    pause = ((slept if last else stages[i + 1][2]) - at) / 1000
     took = stop - start
     total += took
-    paused += lines
-    print(f"{title[:58]:58} {took:7.2f}s {lines:7d}s {took - lines:7.2f}s")
-print(f"{'the whole run':58} {total:7.2f}s {paused:7.0f}s {total - paused:7.2f}s")
+    paused += pause
+    print(f"{title[:58]:58} {took:7.2f}s {pause:7.2f}s {took - pause:7.2f}s")
+print(f"{'the whole run':58} {total:7.2f}s {paused:7.2f}s {total - paused:7.2f}s")
 PY

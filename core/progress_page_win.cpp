@@ -7,6 +7,7 @@
 #include "core/file_system.h"
 #include "core/program.h"
 #include "os/win/decoration_win.h"
+#include "os/win/platform_win.h"
 #include "os/win/text_win.h"
 
 namespace flinkolo {
@@ -103,12 +104,21 @@ void Win32ProgressPage::Move(HWND control, int x, int y, int width, int height) 
                form_.TwipsToPixels(height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+namespace {
+
 // Each new task and each new line of the page is also told to a debugger (and, under Wine, to the trace
-// "debugstr"): bench/run_stages_time.sh times the stages of a run by them.
+// "debugstr"), with the milliseconds the program has paused on purpose so far: bench/run_stages_time.sh
+// times the stages of a run by them.
+void TellDebugger(const std::string& what) {
+  OutputDebugStringA(("PC Flinkolo: " + std::to_string(os::win::SleptMilliseconds()) + " " + what).c_str());
+}
+
+}  // namespace
+
 void Win32ProgressPage::SetTaskDescription(const std::string& text) {
   const std::wstring wide = os::win::Widen(text);
   SetWindowTextW(task_, wide.c_str());
-  OutputDebugStringA(("PC Flinkolo: Aufgabe: " + os::win::ToAnsi(text)).c_str());
+  TellDebugger("Aufgabe: " + os::win::ToAnsi(text));
 }
 
 int Win32ProgressPage::HighestLine() const { return lines_.rbegin()->first; }
@@ -161,7 +171,7 @@ void Win32ProgressPage::SetLineIcon(int n, StatusIcon icon) {
 void Win32ProgressPage::PlaceDetail(int top) {
   Move(detail_, kDetailLeft, top, kDetailWidth, kDetailHeight);
   // The detail line moves under each new line, and the work then pauses for a second.
-  OutputDebugStringA("PC Flinkolo: Zeile");
+  TellDebugger("Zeile");
 }
 
 void Win32ProgressPage::ShowDetail(bool visible) { ShowWindow(detail_, visible ? SW_SHOW : SW_HIDE); }

@@ -7,7 +7,16 @@ namespace flinkolo::os::win {
 
 std::uint32_t WinClock::TickCount() { return GetTickCount(); }
 
-void WinClock::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
+namespace {
+std::uint64_t gSleptMilliseconds = 0;
+}  // namespace
+
+std::uint64_t SleptMilliseconds() { return gSleptMilliseconds; }
+
+void WinClock::Sleep(std::uint32_t milliseconds) {
+  gSleptMilliseconds += milliseconds;
+  ::Sleep(milliseconds);
+}
 
 std::int64_t WinClock::LocalSeconds() {
   SYSTEMTIME local{};

@@ -142,6 +142,9 @@ class WinShutdown : public Shutdown {
   bool EndSession(std::uint32_t flags) override;
 };
 
+// The milliseconds the program's pauses have asked to sleep so far, for the diagnostics of a run.
+std::uint64_t SleptMilliseconds();
+
 class WinClock : public Clock {
  public:
   std::uint32_t TickCount() override;
