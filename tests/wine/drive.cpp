@@ -20,6 +20,7 @@
 //   drive saying CLASS TEXT       waits up to 60 s for a visible window of that class with a visible control
 //                                 whose text holds TEXT: exit code 0, or 3
 //   drive picture CLASS           exit code 0 when a visible picture holder of the window holds a picture
+//   drive texts CLASS             prints the texts of the window's visible controls, one a line
 //   drive shortcut FILE           prints the path that the shortcut (.lnk) starts
 //   drive hold FILE               opens the file without sharing it and keeps it open until ended
 //   drive menu CLASS KEY...       waits for a popup menu of the window's program and types the keys
@@ -103,6 +104,12 @@ HWND VisibleControlReading(HWND window, const char* text, bool part = false) {
   Search search{0, text, nullptr, part};
   EnumChildWindows(window, FindControl, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+BOOL CALLBACK PrintText(HWND child, LPARAM) {
+  char text[512] = {};
+  if (IsWindowVisible(child) && GetWindowTextA(child, text, sizeof text) > 0) std::printf("%s\n", text);
+  return TRUE;
 }
 
 BOOL CALLBACK FindPicture(HWND child, LPARAM param) {
@@ -379,6 +386,10 @@ int main(int argc, char** argv) {
   const HWND window = WaitForWindow(argv[2], nullptr);
   if (!window) return kMissing;
   if (std::strcmp(command, "wait") == 0) return 0;
+  if (std::strcmp(command, "texts") == 0) {
+    EnumChildWindows(window, PrintText, 0);
+    return 0;
+  }
   if (std::strcmp(command, "picture") == 0) {
     bool found = false;
     for (int tries = 0; tries < 250 && !found; ++tries) {  // the window is found before its load has run

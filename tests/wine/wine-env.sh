@@ -77,12 +77,14 @@ wine_install_program_folders() {  # build folder [destination]
 }
 
 # The two below use the caller's `drive` (the test driver with its timeout).
-# Waits up to 30 s until a visible control of the window reads the text.
+# Waits up to 30 s until a visible control of the window reads the text; else says what the window shows.
 shows() {  # window class, text
   for _ in $(seq 1 60); do
     drive showing "$1" "$2" && return 0
     sleep 0.5
   done
+  echo "  the window $1 shows:"
+  drive texts "$1" 2>/dev/null | tr -d '\r' | head -40 | sed 's/^/    /'
   return 1
 }
 # Whether the program's process has ended, waiting up to 60 s; its exit code in $exit_code.
