@@ -136,19 +136,18 @@ class InstalledProgramIndex {
   };
 
   void Update() {
-    if (made_ && loading_ == InstalledProgramsLoading() && count_ == InstalledPrograms().Count()) return;
+    if (made_ && loading_ == InstalledProgramsLoading()) return;
     made_ = true;
     loading_ = InstalledProgramsLoading();
-    count_ = InstalledPrograms().Count();
     byFolder_.clear();
     byNameEnding_.clear();
     std::size_t position = 0;
     for (const auto& program : InstalledPrograms()) {
       if (!program->InstallSource.empty())
-        byFolder_.try_emplace(program->LowerInstallSource(),
+        byFolder_.try_emplace(ToLowerText(program->InstallSource),
                               Folder{position, Backslashes(AddBackslash(program->InstallSource))});
       if (CharacterCount(program->DisplayName) > 3) {
-        const std::string& name = program->LowerDisplayName();
+        const std::string name = ToLowerText(program->DisplayName);
         // Every ending that starts at a character: a name looked for is whole UTF-8.
         for (std::size_t from = 0; from < name.size(); ++from)
           if ((static_cast<unsigned char>(name[from]) & 0xC0) != 0x80)
@@ -160,7 +159,6 @@ class InstalledProgramIndex {
 
   bool made_ = false;
   std::uint64_t loading_ = 0;
-  std::size_t count_ = 0;
   std::unordered_map<std::string, Folder> byFolder_;
   std::unordered_map<std::string, std::size_t> byNameEnding_;
 };

@@ -53,15 +53,6 @@ InstalledProgramCollection::Record InstalledProgramCollection::Item(const std::s
   return found == byKey_.end() ? nullptr : found->second;
 }
 
-const std::string& cInstalledProgram::LowerCase::Of(const std::string& text) const {
-  if (!made || source != text) {
-    source = text;
-    lower = ToLowerText(text);
-    made = true;
-  }
-  return lower;
-}
-
 namespace {
 std::uint64_t gLoading = 0;
 }  // namespace

@@ -29,19 +29,8 @@ class cInstalledProgram {
   // The first non-empty of the values InstallSource, InstallPath and InstallLocation.
   std::string InstallSource;
 
-  // InstallSource and DisplayName in lower case, for the search of a program's entry, which compares
-  // every autostart entry with every installed program. Made again when the field has changed.
-  const std::string& LowerInstallSource() const { return lowerInstallSource_.Of(InstallSource); }
-  const std::string& LowerDisplayName() const { return lowerDisplayName_.Of(DisplayName); }
-
  private:
-  struct LowerCase {
-    const std::string& Of(const std::string& text) const;
-    mutable bool made = false;
-    mutable std::string source, lower;
-  };
   std::string keyPath_;
-  LowerCase lowerInstallSource_, lowerDisplayName_;
 };
 
 // Records in the order they were added, each under a key that no other record has (keys are

@@ -15,7 +15,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win/CMakeCache.txt)
 setup=PC-Flinkolo-Setup-$version.exe
 zip=PC-Flinkolo-$version-portable.zip
 python3 tools/release_files.py check-zip setup/release-files.txt "build/win/dist/$zip"
-python3 tools/release_files.py check-version setup/release-files.txt build/win/pcflinkolo.exe "$version"
+python3 tools/release_files.py check-version build/win/pcflinkolo.exe "$version"
 mkdir dist
 cp "build/win/dist/$setup" "build/win/dist/$zip" dist/
 (cd dist && sha256sum "$setup" "$zip" > SHA256SUMS)

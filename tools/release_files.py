@@ -9,7 +9,7 @@
   release_files.py check-sources LIST SOURCE_DIR
                                                 the listed pictures and theme are those of resources/
   release_files.py stage LIST SOURCE_DIR DEST   copies the listed files into DEST
-  release_files.py check-version LIST EXE VERSION
+  release_files.py check-version EXE VERSION
                                                 the program's version resource carries VERSION (x.y.z)
 """
 import shutil
@@ -137,7 +137,10 @@ def check_version(exe, version):
 def main(argv):
     if len(argv) < 3:
         raise SystemExit(__doc__)
-    command, names = argv[1], read_list(argv[2])
+    command = argv[1]
+    if command == "check-version" and len(argv) == 4:
+        return 0 if check_version(argv[2], argv[3]) else 1
+    names = read_list(argv[2])
     if command == "nsis" and len(argv) == 4:
         nsis(names, argv[3])
     elif command == "zip" and len(argv) == 5:
@@ -146,8 +149,6 @@ def main(argv):
         return 0 if check_zip(names, argv[3]) else 1
     elif command == "check-sources" and len(argv) == 4:
         return 0 if check_sources(names, argv[3]) else 1
-    elif command == "check-version" and len(argv) == 5:
-        return 0 if check_version(argv[3], argv[4]) else 1
     elif command == "stage" and len(argv) == 5:
         stage(names, argv[3], argv[4])
     elif command == "check-folder" and len(argv) >= 4:

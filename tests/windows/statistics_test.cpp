@@ -9,12 +9,26 @@
 namespace flinkolo {
 namespace {
 
+struct Case {
+  const char* name;
+  std::int32_t previous, now, maxProcesses, tuned;
+  StatisticsFigures expected;  // scale, before, now, heights, removed, other, total
+};
+
+void ExpectFigures(const Case& c) {
+  SCOPED_TRACE(c.name);
+  const StatisticsFigures f = ComputeStatisticsFigures(c.previous, c.now, c.maxProcesses, c.tuned, 1560);
+  EXPECT_EQ(f.maxProcesses, c.expected.maxProcesses);
+  EXPECT_EQ(f.before, c.expected.before);
+  EXPECT_EQ(f.now, c.expected.now);
+  EXPECT_EQ(f.beforeHeight, c.expected.beforeHeight);
+  EXPECT_EQ(f.nowHeight, c.expected.nowHeight);
+  EXPECT_EQ(f.removed, c.expected.removed);
+  EXPECT_EQ(f.other, c.expected.other);
+  EXPECT_EQ(f.total, c.expected.total);
+}
+
 TEST(StatisticsFigures, BarsAndCountsOfTheLastRun) {
-  struct Case {
-    const char* name;
-    std::int32_t previous, now, maxProcesses, tuned;
-    StatisticsFigures expected;  // scale, before, now, heights, removed, other, total
-  };
   const Case cases[] = {
       {"the design's figures", 89, 43, 0, 12, {90, 89, 43, 1543, 745, 46, 12, 58}},
       {"a scale kept from an earlier run", 40, 30, 120, 3, {120, 40, 30, 520, 390, 10, 3, 13}},
@@ -32,29 +46,13 @@ TEST(StatisticsFigures, BarsAndCountsOfTheLastRun) {
       // 75 × 1560 / 80 = 1462.5 and 3 × 1560 / 80 = 58.5: halves, to the even 1462 and 58.
       {"a half goes to the even neighbour", 75, 3, 80, 0, {80, 75, 3, 1462, 58, 72, 0, 72}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const StatisticsFigures f = ComputeStatisticsFigures(c.previous, c.now, c.maxProcesses, c.tuned, 1560);
-    EXPECT_EQ(f.maxProcesses, c.expected.maxProcesses);
-    EXPECT_EQ(f.before, c.expected.before);
-    EXPECT_EQ(f.now, c.expected.now);
-    EXPECT_EQ(f.beforeHeight, c.expected.beforeHeight);
-    EXPECT_EQ(f.nowHeight, c.expected.nowHeight);
-    EXPECT_EQ(f.removed, c.expected.removed);
-    EXPECT_EQ(f.other, c.expected.other);
-    EXPECT_EQ(f.total, c.expected.total);
-  }
+  for (const Case& c : cases) ExpectFigures(c);
 }
 
 // The counts come from settings that anyone may change: numbers near the largest there is neither
 // overflow nor turn negative; the scale and the total stop at the largest number.
 TEST(StatisticsFigures, HugeCountsFromTheSettingsStayInRange) {
   constexpr std::int32_t kLargest = 2147483647;
-  struct Case {
-    const char* name;
-    std::int32_t previous, now, maxProcesses, tuned;
-    StatisticsFigures expected;  // scale, before, now, heights, removed, other, total
-  };
   const Case cases[] = {
       {"a count before the run too large to round up to ten",
        kLargest - 3,
@@ -69,18 +67,7 @@ TEST(StatisticsFigures, HugeCountsFromTheSettingsStayInRange) {
        kLargest,
        {60, 60, 10, 1560, 260, 50, kLargest, kLargest}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const StatisticsFigures f = ComputeStatisticsFigures(c.previous, c.now, c.maxProcesses, c.tuned, 1560);
-    EXPECT_EQ(f.maxProcesses, c.expected.maxProcesses);
-    EXPECT_EQ(f.before, c.expected.before);
-    EXPECT_EQ(f.now, c.expected.now);
-    EXPECT_EQ(f.beforeHeight, c.expected.beforeHeight);
-    EXPECT_EQ(f.nowHeight, c.expected.nowHeight);
-    EXPECT_EQ(f.removed, c.expected.removed);
-    EXPECT_EQ(f.other, c.expected.other);
-    EXPECT_EQ(f.total, c.expected.total);
-  }
+  for (const Case& c : cases) ExpectFigures(c);
 }
 
 TEST(StatisticsFigures, ReadFromTheSettingsAndTheRunningProcesses) {
