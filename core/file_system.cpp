@@ -195,9 +195,12 @@ constexpr int kMaxFolderDepth = 256;
 
 // Deletes everything below the folder (path with its closing backslash), subfolders up to
 // kMaxFolderDepth levels down; true when everything in it went. An error ends the walk of
-// this folder; the walk of its parent goes on.
+// this folder; the walk of its parent goes on. The files go through `deletions`, which may still
+// be deleting them while the walk goes on; every one is gone or refused when this returns.
 bool DeleteFolderContent(const std::string& path,
-                         const std::function<void(const std::string& file)>& beforeFile, int depth) {
+                         const std::function<void(const std::string& file)>& beforeFile,
+                         os::FileDeletions& deletions, int depth) {
+  bool everything = true;
   try {
     YieldToWindowsIfDue();
     FindData entry;
@@ -210,30 +213,32 @@ bool DeleteFolderContent(const std::string& path,
       }
     } closer{search};
     if (search == os::kNoSearch) return false;
-    bool everything = true;
     bool more = true;
     while (more) {
       const std::string name = TrimAtNull(entry.name);
       if (entry.attributes & os::kAttrDirectory) {
         if (name != "." && name != "..") {
+          // The refusals so far are this folder's, not the subfolder's.
+          everything = deletions.Wait() && everything;
           // A junction or link is removed, never followed: what it points to is not ours.
           if (!(entry.attributes & os::kAttrReparsePoint) && depth < kMaxFolderDepth)
-            DeleteFolderContent(AddBackslash(path + name), beforeFile, depth + 1);
+            DeleteFolderContent(AddBackslash(path + name), beforeFile, deletions, depth + 1);
           everything = RemoveFolder(path + name) && everything;
         }
       } else {
         if (beforeFile) beforeFile(path + name);
         // RemoveFile with force, on the attributes the search already gave: one call less per file.
         if (entry.attributes & os::kAttrReadOnly) SetFileAttr(path + name, os::kAttrNormal);
-        everything = Fs().DeleteFileAt(Api(), Native(path + name)) && everything;
+        deletions.Delete(Native(path + name));
       }
       YieldToWindowsIfDue();
       more = FindNextEntry(search, entry);
     }
     Fs().CloseFind(search);
     search = os::kNoSearch;
-    return everything;
+    return deletions.Wait() && everything;
   } catch (const std::exception&) {
+    deletions.Wait();
     return false;
   }
 }
@@ -258,7 +263,7 @@ bool DeleteFolderTree(const std::string& folder,
       YieldToWindowsIfDue();
       return RemoveFolder(path);
     }
-    DeleteFolderContent(path, beforeFile, 1);
+    DeleteFolderContent(path, beforeFile, *Fs().StartDeletions(Api()), 1);
     return RemoveFolder(path);
   } catch (const std::exception&) {
     return false;
@@ -270,7 +275,7 @@ bool EmptyFolderTree(const std::string& folder,
   try {
     const std::string path = AddBackslash(folder);
     if (IsLink(path)) return false;
-    return DeleteFolderContent(path, beforeFile, 1);
+    return DeleteFolderContent(path, beforeFile, *Fs().StartDeletions(Api()), 1);
   } catch (const std::exception&) {
     return false;
   }

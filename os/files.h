@@ -3,6 +3,7 @@
 // the wide ones (paths may carry the long-path prefix) or the single-byte ones.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,18 @@ struct IoResult {
 using SearchHandle = std::int64_t;
 inline constexpr SearchHandle kNoSearch = -1;
 
+// Deletes the files handed to it, possibly several at a time and after Delete has returned.
+// Whoever needs a file gone before going on (to remove its folder) waits first.
+class FileDeletions {
+ public:
+  // Waits for every file handed over.
+  virtual ~FileDeletions() = default;
+  virtual void Delete(const std::string& path) = 0;
+  // Returns when every file handed over is deleted or refused: true when none was refused since
+  // the last wait.
+  virtual bool Wait() = 0;
+};
+
 class Files {
  public:
   virtual ~Files() = default;
@@ -48,6 +61,8 @@ class Files {
   // cannot be found.
   virtual std::optional<std::string> LongPathName(FileApi api, const std::string& path) = 0;
   virtual bool DeleteFileAt(FileApi api, const std::string& path) = 0;
+  // For walks that delete many files: by default each file goes at once, through DeleteFileAt.
+  virtual std::unique_ptr<FileDeletions> StartDeletions(FileApi api);
   virtual bool RemoveDir(FileApi api, const std::string& path) = 0;
   virtual bool MakeDir(FileApi api, const std::string& path) = 0;
   // Copies a file, replacing one of the same name at the target.

@@ -1,6 +1,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <deque>
+#include <system_error>
+#include <utility>
 
 #include "os/win/platform_win.h"
 #include "os/win/text_win.h"
@@ -15,6 +18,96 @@ FindData FromFind(const WIN32_FIND_DATAW& data) {
 FindData FromFind(const WIN32_FIND_DATAA& data) {
   return {data.dwFileAttributes, FromAnsi(data.cFileName, strnlen(data.cFileName, MAX_PATH))};
 }
+
+// Deleting is mostly waiting for the file system. One thread deletes the files handed over, one after
+// another in the order given, while the walk goes on finding and showing the next ones. (Two deleting
+// at once were faster on a small tree but slower where the disk's own work set the pace.) Windows' slim
+// locks and condition variables wait without a call into the system when nobody has to wait; the walk
+// and the deleter wake each other only when the queue runs full or empty, not for every file.
+class WinFileDeletions : public FileDeletions {
+ public:
+  explicit WinFileDeletions(FileApi api) : api_(api) {
+    worker_.reset(CreateThread(nullptr, 0, &WinFileDeletions::Work, this, 0, nullptr));
+    if (!worker_)
+      throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateThread");
+  }
+  ~WinFileDeletions() override { Stop(); }
+  WinFileDeletions(const WinFileDeletions&) = delete;
+  WinFileDeletions& operator=(const WinFileDeletions&) = delete;
+
+  void Delete(const std::string& path) override {
+    Item item;
+    if (api_ == FileApi::Wide)
+      item.wide = Widen(path);
+    else
+      item.ansi = ToAnsi(path);
+    AcquireSRWLockExclusive(&lock_);
+    // A short queue: the file shown last is never far ahead of the ones being deleted.
+    while (queue_.size() >= kMostQueued) SleepConditionVariableSRW(&room_, &lock_, INFINITE, 0);
+    const bool wasEmpty = queue_.empty();
+    queue_.push_back(std::move(item));
+    ++unfinished_;
+    ReleaseSRWLockExclusive(&lock_);
+    if (wasEmpty) WakeConditionVariable(&queued_);
+  }
+
+  bool Wait() override {
+    AcquireSRWLockExclusive(&lock_);
+    while (unfinished_ != 0) SleepConditionVariableSRW(&finished_, &lock_, INFINITE, 0);
+    const bool allGone = !std::exchange(refused_, false);
+    ReleaseSRWLockExclusive(&lock_);
+    return allGone;
+  }
+
+ private:
+  struct Item {
+    std::wstring wide;
+    std::string ansi;
+  };
+  static constexpr std::size_t kMostQueued = 32;
+
+  static DWORD WINAPI Work(void* self) {
+    static_cast<WinFileDeletions*>(self)->Work();
+    return 0;
+  }
+
+  void Work() {
+    AcquireSRWLockExclusive(&lock_);
+    for (;;) {
+      while (!stopping_ && queue_.empty()) SleepConditionVariableSRW(&queued_, &lock_, INFINITE, 0);
+      if (queue_.empty()) break;  // stopping, and every file handed over is done
+      const Item item = std::move(queue_.front());
+      queue_.pop_front();
+      // The walk, held up by a full queue, goes on once half of it is done.
+      if (queue_.size() == kMostQueued / 2) WakeConditionVariable(&room_);
+      ReleaseSRWLockExclusive(&lock_);
+      const bool gone = api_ == FileApi::Wide ? DeleteFileW(item.wide.c_str()) : DeleteFileA(item.ansi.c_str());
+      AcquireSRWLockExclusive(&lock_);
+      refused_ = refused_ || !gone;
+      if (--unfinished_ == 0) WakeAllConditionVariable(&finished_);
+    }
+    ReleaseSRWLockExclusive(&lock_);
+  }
+
+  // Lets the deleter finish what was handed over, then ends it.
+  void Stop() {
+    AcquireSRWLockExclusive(&lock_);
+    stopping_ = true;
+    ReleaseSRWLockExclusive(&lock_);
+    WakeAllConditionVariable(&queued_);
+    WaitForSingleObject(worker_.get(), INFINITE);
+  }
+
+  const FileApi api_;
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  CONDITION_VARIABLE queued_ = CONDITION_VARIABLE_INIT, room_ = CONDITION_VARIABLE_INIT,
+                     finished_ = CONDITION_VARIABLE_INIT;
+  std::deque<Item> queue_;
+  std::size_t unfinished_ = 0;
+  bool refused_ = false;
+  bool stopping_ = false;
+  UniqueKernelHandle worker_;
+};
 
 }  // namespace
 
@@ -89,6 +182,14 @@ std::optional<std::string> WinFiles::LongPathName(FileApi api, const std::string
 
 bool WinFiles::DeleteFileAt(FileApi api, const std::string& path) {
   return api == FileApi::Wide ? DeleteFileW(Widen(path).c_str()) : DeleteFileA(ToAnsi(path).c_str());
+}
+
+std::unique_ptr<FileDeletions> WinFiles::StartDeletions(FileApi api) {
+  try {
+    return std::make_unique<WinFileDeletions>(api);
+  } catch (const std::system_error&) {
+    return Files::StartDeletions(api);  // no thread to be had: one file after another
+  }
 }
 
 bool WinFiles::RemoveDir(FileApi api, const std::string& path) {

@@ -41,6 +41,7 @@ class WinFiles : public Files {
   bool SetAttributes(FileApi api, const std::string& path, std::uint32_t attributes) override;
   std::optional<std::string> LongPathName(FileApi api, const std::string& path) override;
   bool DeleteFileAt(FileApi api, const std::string& path) override;
+  std::unique_ptr<FileDeletions> StartDeletions(FileApi api) override;
   bool RemoveDir(FileApi api, const std::string& path) override;
   bool MakeDir(FileApi api, const std::string& path) override;
   bool CopyFileTo(FileApi api, const std::string& from, const std::string& to) override;

@@ -21,6 +21,9 @@ class ContractEnv {
   virtual void StoreText(const std::string& key, const std::string& name, const std::string& text) = 0;
   // Makes an empty file; its folder exists.
   virtual bool MakeEmptyFile(const std::string& path) = 0;
+  // Holds the file open as another program would, so that it cannot be deleted; the file is let go
+  // when the returned holder goes.
+  virtual std::shared_ptr<void> HoldOpen(const std::string& path) = 0;
   // Whether the folder sits on a real file system that can hold paths past 260 characters.
   virtual bool IsReal() const = 0;
 };

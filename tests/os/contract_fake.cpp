@@ -19,6 +19,10 @@ class FakeContractEnv : public ContractEnv {
     platform_.files.AddFile(path);
     return true;
   }
+  std::shared_ptr<void> HoldOpen(const std::string& path) override {
+    platform_.files.inUse.insert(path);
+    return std::shared_ptr<void>(this, [this, path](void*) { platform_.files.inUse.erase(path); });
+  }
 
  private:
   os::fake::FakePlatform platform_;

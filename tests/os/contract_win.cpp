@@ -51,6 +51,12 @@ class WinContractEnv : public ContractEnv {
                                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     return static_cast<bool>(file);
   }
+  std::shared_ptr<void> HoldOpen(const std::string& path) override {
+    const HANDLE file = CreateFileW(os::win::Widen(ToLongPath(path)).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    return std::shared_ptr<void>(file, [](HANDLE held) { CloseHandle(held); });
+  }
 
  private:
   os::win::WindowsPlatform platform_;

@@ -93,6 +93,46 @@ TEST_P(FilesContract, FolderTreesAreMadeAndDeleted) {
   EXPECT_FALSE(DeleteFolderTree(root_ + "tree"));
 }
 
+TEST_P(FilesContract, DeletionsAreDoneByEachWaitWhichTellsTheRefusalsSinceThePreviousOne) {
+  const std::string folder = root_ + "many\\";
+  for (int i = 0; i < 60; ++i) MakeFile(folder + "file" + std::to_string(i) + ".tmp");
+  MakeFile(folder + "held.tmp");
+  const auto held = env_->HoldOpen(folder + "held.tmp");
+  ASSERT_TRUE(held);
+  auto deletions = os::Current().files->StartDeletions(GetParam() ? os::FileApi::Wide : os::FileApi::Ansi);
+  for (int i = 0; i < 60; ++i) deletions->Delete(folder + "file" + std::to_string(i) + ".tmp");
+  deletions->Delete(folder + "held.tmp");
+  EXPECT_FALSE(deletions->Wait());
+  EXPECT_EQ(List(kFindFiles, folder), (std::set<std::string>{"held.tmp"}));
+  EXPECT_TRUE(deletions->Wait());
+  for (int i = 0; i < 30; ++i) MakeFile(folder + "more" + std::to_string(i) + ".tmp");
+  for (int i = 0; i < 30; ++i) deletions->Delete(folder + "more" + std::to_string(i) + ".tmp");
+  deletions.reset();  // without a wait: the deletions still land
+  EXPECT_EQ(List(kFindFiles, folder), (std::set<std::string>{"held.tmp"}));
+}
+
+TEST_P(FilesContract, AnEmptiedTreeKeepsOnlyWhatIsInUseAndSaysSo) {
+  const std::string tree = root_ + "walk\\";
+  std::set<std::string> made;
+  for (const std::string folder : {"", "a\\", "b\\", "b\\c\\"})
+    for (int i = 0; i < 25; ++i) {
+      MakeFile(tree + folder + "f" + std::to_string(i) + ".tmp");
+      made.insert(tree + folder + "f" + std::to_string(i) + ".tmp");
+    }
+  ASSERT_TRUE(SetFileAttr(tree + "b\\c\\f3.tmp", os::kAttrReadOnly));
+  auto held = env_->HoldOpen(tree + "b\\f7.tmp");
+  ASSERT_TRUE(held);
+  std::set<std::string> shown;
+  EXPECT_FALSE(EmptyFolderTree(tree, [&](const std::string& file) { shown.insert(file); }));
+  EXPECT_EQ(shown, made);
+  EXPECT_EQ(List(kFindAll, tree), (std::set<std::string>{"b"}));
+  EXPECT_EQ(List(kFindAll, tree + "b\\"), (std::set<std::string>{"f7.tmp"}));
+  held.reset();
+  EXPECT_TRUE(EmptyFolderTree(tree, nullptr));
+  EXPECT_TRUE(FolderExists(tree));
+  EXPECT_TRUE(List(kFindAll, tree).empty());
+}
+
 TEST_P(FilesContract, AFolderBlockedByAFileRaisesError8027) {
   MakeFile(root_ + "blocked\\file");
   try {
