@@ -133,6 +133,21 @@ TEST_P(FilesContract, AnEmptiedTreeKeepsOnlyWhatIsInUseAndSaysSo) {
   EXPECT_TRUE(List(kFindAll, tree).empty());
 }
 
+TEST_P(FilesContract, AFileThatStaysIsToldForItsOwnFolderWhereverItLiesBesideASubfolder) {
+  // Names sort before, after and inside the subfolder, so the refusal comes before, after and
+  // during the subfolder's walk.
+  for (const std::string held : {"0held.tmp", "zheld.tmp", "sub\\held.tmp"}) {
+    const std::string tree = root_ + "beside-" + held.substr(0, 1) + "\\";
+    for (const std::string folder : {"", "sub\\"})
+      for (int i = 0; i < 40; ++i) MakeFile(tree + folder + "f" + std::to_string(i) + ".tmp");
+    MakeFile(tree + held);
+    const auto holder = env_->HoldOpen(tree + held);
+    ASSERT_TRUE(holder);
+    EXPECT_FALSE(EmptyFolderTree(tree, nullptr)) << held;
+    EXPECT_EQ(List(kFindAll, tree), (std::set<std::string>{held.substr(0, held.find('\\'))})) << held;
+  }
+}
+
 TEST_P(FilesContract, AFolderBlockedByAFileRaisesError8027) {
   MakeFile(root_ + "blocked\\file");
   try {
