@@ -76,7 +76,7 @@ void KS_FindClose(SearchHandle& search) {
     search = 0;
   } catch (const std::exception& error) {
     os::Current().ui->ShowMessageBox(std::string("KS_FindClose:") + error.what(), gsAppTitle,
-                                 os::kMbOk | os::kMbIconStop);
+                                     os::kMbOk | os::kMbIconStop);
   }
 }
 
@@ -99,7 +99,7 @@ std::string KS_FindNextFile(SearchHandle& handle, std::int32_t kind, const std::
     return "";
   } catch (const std::exception& error) {
     os::Current().ui->ShowMessageBox(std::string("KS_FindNextFile: ") + error.what(), gsAppTitle,
-                                 os::kMbOk | os::kMbIconStop);
+                                     os::kMbOk | os::kMbIconStop);
     return "";
   }
 }
@@ -263,7 +263,7 @@ bool DeleteFolderTree(const std::string& folder,
       YieldToWindowsIfDue();
       return RemoveFolder(path);
     }
-    DeleteFolderContent(path, beforeFile, *Fs().StartDeletions(Api()), 1);
+    DeleteFolderContent(path, beforeFile, *Fs().StartDeletions(Api(), YieldToWindowsIfDue), 1);
     return RemoveFolder(path);
   } catch (const std::exception&) {
     return false;
@@ -275,7 +275,7 @@ bool EmptyFolderTree(const std::string& folder,
   try {
     const std::string path = AddBackslash(folder);
     if (IsLink(path)) return false;
-    return DeleteFolderContent(path, beforeFile, *Fs().StartDeletions(Api()), 1);
+    return DeleteFolderContent(path, beforeFile, *Fs().StartDeletions(Api(), YieldToWindowsIfDue), 1);
   } catch (const std::exception&) {
     return false;
   }

@@ -19,7 +19,7 @@ class DeletionsOneByOne : public FileDeletions {
 
 }  // namespace
 
-std::unique_ptr<FileDeletions> Files::StartDeletions(FileApi api) {
+std::unique_ptr<FileDeletions> Files::StartDeletions(FileApi api, std::function<void()>) {
   return std::make_unique<DeletionsOneByOne>(*this, api);
 }
 

@@ -3,6 +3,7 @@
 // the wide ones (paths may carry the long-path prefix) or the single-byte ones.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,7 +63,8 @@ class Files {
   virtual std::optional<std::string> LongPathName(FileApi api, const std::string& path) = 0;
   virtual bool DeleteFileAt(FileApi api, const std::string& path) = 0;
   // For walks that delete many files: by default each file goes at once, through DeleteFileAt.
-  virtual std::unique_ptr<FileDeletions> StartDeletions(FileApi api);
+  // `whileWaiting` runs about every 10 ms while Delete or Wait waits for the deletions.
+  virtual std::unique_ptr<FileDeletions> StartDeletions(FileApi api, std::function<void()> whileWaiting);
   virtual bool RemoveDir(FileApi api, const std::string& path) = 0;
   virtual bool MakeDir(FileApi api, const std::string& path) = 0;
   // Copies a file, replacing one of the same name at the target.

@@ -314,6 +314,40 @@ bool FakeFiles::SetAttributes(FileApi api, const std::string& path, std::uint32_
   return true;
 }
 
+namespace {
+
+class HeldBackDeletions : public FileDeletions {
+ public:
+  HeldBackDeletions(Files& files, FileApi api, std::function<void()> whileWaiting)
+      : files_(files), api_(api), whileWaiting_(std::move(whileWaiting)) {}
+  ~HeldBackDeletions() override { Wait(); }
+  HeldBackDeletions(const HeldBackDeletions&) = delete;
+  HeldBackDeletions& operator=(const HeldBackDeletions&) = delete;
+  void Delete(const std::string& path) override { held_.push_back(path); }
+  bool Wait() override {
+    bool allGone = true;
+    // The walk waits while each held-back file goes.
+    for (const std::string& path : held_) {
+      allGone = files_.DeleteFileAt(api_, path) && allGone;
+      if (whileWaiting_) whileWaiting_();
+    }
+    held_.clear();
+    return allGone;
+  }
+
+ private:
+  Files& files_;
+  FileApi api_;
+  std::function<void()> whileWaiting_;
+  std::vector<std::string> held_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileDeletions> FakeFiles::StartDeletions(FileApi api, std::function<void()> whileWaiting) {
+  return std::make_unique<HeldBackDeletions>(*this, api, std::move(whileWaiting));
+}
+
 bool FakeFiles::DeleteFileAt(FileApi api, const std::string& path) {
   Note(api, path);
   if (onDelete) onDelete();

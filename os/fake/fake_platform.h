@@ -36,7 +36,7 @@ class FakeRegistry : public Registry {
 
  private:
   struct Key {
-    std::string name;                                            // as created
+    std::string name;                                                // as created
     std::map<std::string, std::pair<std::string, RegValue>> values;  // by lower-case name
   };
   static std::string Id(Hive hive, const std::string& key);
@@ -57,6 +57,9 @@ class FakeFiles : public Files {
   bool CopyFileTo(FileApi api, const std::string& from, const std::string& to) override;
   bool CopyFileIfAbsent(FileApi api, const std::string& from, const std::string& to) override;
   std::optional<std::string> ReadBytes(FileApi api, const std::string& path, std::size_t most) override;
+  // Deletions that are held back until the walk waits for them (or lets them go), as a
+  // deleting thread may hold them back.
+  std::unique_ptr<FileDeletions> StartDeletions(FileApi api, std::function<void()> whileWaiting) override;
   FileHandle OpenForAppend(const std::string& path) override;
   FileHandle OpenForRead(const std::string& path) override;
   IoResult WriteText(FileHandle file, const std::string& text) override;
@@ -66,7 +69,8 @@ class FakeFiles : public Files {
   // A drive ("C:") or network share ("\\server\share") that exists without being made.
   void AddRoot(const std::string& root);
   void AddFolder(const std::string& path, std::uint32_t attributes = kAttrDirectory);
-  void AddFile(const std::string& path, std::uint32_t attributes = kAttrNormal, const std::string& content = "");
+  void AddFile(const std::string& path, std::uint32_t attributes = kAttrNormal,
+               const std::string& content = "");
   // A junction: a folder entry with the reparse-point attribute through which the target's
   // content is seen, changed and deleted. Removing it removes the link alone, as on Windows.
   void AddJunction(const std::string& link, const std::string& target);
@@ -77,11 +81,11 @@ class FakeFiles : public Files {
 
   std::vector<std::string> pathsSeen;  // every path passed in, as passed
   std::vector<FileApi> apisSeen;
-  std::set<std::string> failMakeDir;  // folders (without trailing backslash) that cannot be made
-  bool throwOnFind = false;           // a search call fails with an exception
-  std::function<void()> onDelete;     // runs on every file deletion, e.g. to let time pass
-  std::set<std::string> failCopy;     // source files that cannot be copied
-  std::set<std::string> inUse;        // files another program holds open: they cannot be deleted
+  std::set<std::string> failMakeDir;     // folders (without trailing backslash) that cannot be made
+  bool throwOnFind = false;              // a search call fails with an exception
+  std::function<void()> onDelete;        // runs on every file deletion, e.g. to let time pass
+  std::set<std::string> failCopy;        // source files that cannot be copied
+  std::set<std::string> inUse;           // files another program holds open: they cannot be deleted
   std::optional<IoResult> writeFailure;  // every write fails like this
   // The read of that line (counted from 1 over every line read) throws, as the read of a line too
   // long for the memory left does; 0 for none. The file stays where it was.
@@ -136,7 +140,7 @@ class FakeSystem : public System {
 
   // Windows 7 Professional unless a test says otherwise.
   std::optional<OsVersion> version = OsVersion{kPlatformNT, 6, 1, 7601, "Service Pack 1", 0x100, 1};
-  bool extendedFails = false;  // only the short record can be read, as on old Windows
+  bool extendedFails = false;                      // only the short record can be read, as on old Windows
   std::map<std::string, std::string> environment;  // names are matched without regard to case
   std::size_t environmentLookups = 0;              // every variable asked for
   std::string arguments;
@@ -175,8 +179,8 @@ class FakeVersionResources : public VersionResources {
   std::optional<std::string> QueryText(const std::string& block, const std::string& subBlock) override;
 
   struct Resource {
-    std::optional<std::string> translation;  // raw bytes of "\VarFileInfo\Translation"
-    std::optional<std::string> fixedInfo;    // raw bytes of "\" (the fixed file information)
+    std::optional<std::string> translation;    // raw bytes of "\VarFileInfo\Translation"
+    std::optional<std::string> fixedInfo;      // raw bytes of "\" (the fixed file information)
     std::map<std::string, std::string> texts;  // by sub-block path
   };
   std::map<std::string, Resource> files;  // by path
@@ -199,7 +203,7 @@ class FakeProcesses : public Processes {
   struct Process {
     std::uint32_t parentPid = 0;
     std::string exeFile;
-    std::string imagePath;  // "" when it cannot be read
+    std::string imagePath;          // "" when it cannot be read
     bool protectedFromEnd = false;  // cannot be ended (no rights)
   };
   // Adds a process; returns its id.
@@ -222,8 +226,8 @@ class FakeTaskScheduler : public TaskScheduler {
  public:
   TaskResult FindTask(const std::string& folder, const std::string& name) override;
   TaskResult DeleteTask(const std::string& folder, const std::string& name) override;
-  TaskResult RegisterTask(const std::string& folder, const std::string& name, const TaskDefinition& definition,
-                          int flags, int logonType) override;
+  TaskResult RegisterTask(const std::string& folder, const std::string& name,
+                          const TaskDefinition& definition, int flags, int logonType) override;
   TaskResult ListFolders(const std::string& folder, std::vector<std::string>& subfolders) override;
   TaskResult ListTasks(const std::string& folder, std::vector<TaskEntry>& entries) override;
   TaskResult RegisterEnabled(const std::string& folder, const std::string& name, bool enabled, int flags,
@@ -294,7 +298,9 @@ class FakeUserInterface : public UserInterface {
     ++pointerResets;
     busyPointer = false;
   }
-  void ShowHelp(const std::string& helpFile, int context) override { helpShown.push_back({helpFile, context}); }
+  void ShowHelp(const std::string& helpFile, int context) override {
+    helpShown.push_back({helpFile, context});
+  }
   void ShowHelpFile(const std::string& helpFile) override { helpFilesShown.push_back(helpFile); }
   void ShowBusyPointer() override { busyPointer = true; }
   std::vector<std::string> helpFilesShown;

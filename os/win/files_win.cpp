@@ -19,6 +19,18 @@ FindData FromFind(const WIN32_FIND_DATAA& data) {
   return {data.dwFileAttributes, FromAnsi(data.cFileName, strnlen(data.cFileName, MAX_PATH))};
 }
 
+// Holds a slim lock for its scope.
+class SrwHold {
+ public:
+  explicit SrwHold(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+  ~SrwHold() { ReleaseSRWLockExclusive(&lock_); }
+  SrwHold(const SrwHold&) = delete;
+  SrwHold& operator=(const SrwHold&) = delete;
+
+ private:
+  SRWLOCK& lock_;
+};
+
 // Deleting is mostly waiting for the file system. One thread deletes the files handed over, one after
 // another in the order given, while the walk goes on finding and showing the next ones. (Two deleting
 // at once were faster on a small tree but slower where the disk's own work set the pace.) Windows' slim
@@ -26,7 +38,8 @@ FindData FromFind(const WIN32_FIND_DATAA& data) {
 // and the deleter wake each other only when the queue runs full or empty, not for every file.
 class WinFileDeletions : public FileDeletions {
  public:
-  explicit WinFileDeletions(FileApi api) : api_(api) {
+  WinFileDeletions(FileApi api, std::function<void()> whileWaiting)
+      : api_(api), whileWaiting_(std::move(whileWaiting)) {
     worker_.reset(CreateThread(nullptr, 0, &WinFileDeletions::Work, this, 0, nullptr));
     if (!worker_)
       throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateThread");
@@ -41,22 +54,22 @@ class WinFileDeletions : public FileDeletions {
       item.wide = Widen(path);
     else
       item.ansi = ToAnsi(path);
-    AcquireSRWLockExclusive(&lock_);
     // A short queue: the file shown last is never far ahead of the ones being deleted.
-    while (queue_.size() >= kMostQueued) SleepConditionVariableSRW(&room_, &lock_, INFINITE, 0);
-    const bool wasEmpty = queue_.empty();
-    queue_.push_back(std::move(item));
-    ++unfinished_;
-    ReleaseSRWLockExclusive(&lock_);
+    WaitUntil(room_, [this] { return queue_.size() < kMostQueued; });
+    bool wasEmpty = false;
+    {
+      SrwHold hold(lock_);
+      wasEmpty = queue_.empty();
+      queue_.push_back(std::move(item));
+      ++unfinished_;
+    }
     if (wasEmpty) WakeConditionVariable(&queued_);
   }
 
   bool Wait() override {
-    AcquireSRWLockExclusive(&lock_);
-    while (unfinished_ != 0) SleepConditionVariableSRW(&finished_, &lock_, INFINITE, 0);
-    const bool allGone = !std::exchange(refused_, false);
-    ReleaseSRWLockExclusive(&lock_);
-    return allGone;
+    WaitUntil(finished_, [this] { return unfinished_ == 0; });
+    SrwHold hold(lock_);
+    return !std::exchange(refused_, false);
   }
 
  private:
@@ -65,6 +78,22 @@ class WinFileDeletions : public FileDeletions {
     std::string ansi;
   };
   static constexpr std::size_t kMostQueued = 32;
+  static constexpr DWORD kWaitingStep = 10;  // milliseconds
+
+  // Waits for the condition, letting whileWaiting_ run between steps of the wait (without the lock: it
+  // may let window events run).
+  template <class Condition>
+  void WaitUntil(CONDITION_VARIABLE& signal, Condition done) {
+    for (;;) {
+      {
+        SrwHold hold(lock_);
+        if (done()) return;
+        SleepConditionVariableSRW(&signal, &lock_, kWaitingStep, 0);
+        if (done()) return;
+      }
+      if (whileWaiting_) whileWaiting_();
+    }
+  }
 
   static DWORD WINAPI Work(void* self) {
     static_cast<WinFileDeletions*>(self)->Work();
@@ -72,33 +101,35 @@ class WinFileDeletions : public FileDeletions {
   }
 
   void Work() {
-    AcquireSRWLockExclusive(&lock_);
+    SrwHold hold(lock_);
     for (;;) {
       while (!stopping_ && queue_.empty()) SleepConditionVariableSRW(&queued_, &lock_, INFINITE, 0);
-      if (queue_.empty()) break;  // stopping, and every file handed over is done
+      if (queue_.empty()) return;  // stopping, and every file handed over is done
       const Item item = std::move(queue_.front());
       queue_.pop_front();
       // The walk, held up by a full queue, goes on once half of it is done.
       if (queue_.size() == kMostQueued / 2) WakeConditionVariable(&room_);
       ReleaseSRWLockExclusive(&lock_);
-      const bool gone = api_ == FileApi::Wide ? DeleteFileW(item.wide.c_str()) : DeleteFileA(item.ansi.c_str());
+      const bool gone =
+          api_ == FileApi::Wide ? DeleteFileW(item.wide.c_str()) : DeleteFileA(item.ansi.c_str());
       AcquireSRWLockExclusive(&lock_);
       refused_ = refused_ || !gone;
       if (--unfinished_ == 0) WakeAllConditionVariable(&finished_);
     }
-    ReleaseSRWLockExclusive(&lock_);
   }
 
   // Lets the deleter finish what was handed over, then ends it.
   void Stop() {
-    AcquireSRWLockExclusive(&lock_);
-    stopping_ = true;
-    ReleaseSRWLockExclusive(&lock_);
-    WakeAllConditionVariable(&queued_);
+    {
+      SrwHold hold(lock_);
+      stopping_ = true;
+    }
+    WakeConditionVariable(&queued_);
     WaitForSingleObject(worker_.get(), INFINITE);
   }
 
   const FileApi api_;
+  const std::function<void()> whileWaiting_;
   SRWLOCK lock_ = SRWLOCK_INIT;
   CONDITION_VARIABLE queued_ = CONDITION_VARIABLE_INIT, room_ = CONDITION_VARIABLE_INIT,
                      finished_ = CONDITION_VARIABLE_INIT;
@@ -146,8 +177,8 @@ bool WinFiles::FindNext(FileApi api, SearchHandle search, FindData& entry) {
 bool WinFiles::CloseFind(SearchHandle search) { return searches_.erase(search) == 1; }
 
 std::int64_t WinFiles::GetAttributes(FileApi api, const std::string& path) {
-  const DWORD attributes =
-      api == FileApi::Wide ? GetFileAttributesW(Widen(path).c_str()) : GetFileAttributesA(ToAnsi(path).c_str());
+  const DWORD attributes = api == FileApi::Wide ? GetFileAttributesW(Widen(path).c_str())
+                                                : GetFileAttributesA(ToAnsi(path).c_str());
   return attributes == INVALID_FILE_ATTRIBUTES ? -1 : static_cast<std::int64_t>(attributes);
 }
 
@@ -184,16 +215,17 @@ bool WinFiles::DeleteFileAt(FileApi api, const std::string& path) {
   return api == FileApi::Wide ? DeleteFileW(Widen(path).c_str()) : DeleteFileA(ToAnsi(path).c_str());
 }
 
-std::unique_ptr<FileDeletions> WinFiles::StartDeletions(FileApi api) {
+std::unique_ptr<FileDeletions> WinFiles::StartDeletions(FileApi api, std::function<void()> whileWaiting) {
   try {
-    return std::make_unique<WinFileDeletions>(api);
+    return std::make_unique<WinFileDeletions>(api, whileWaiting);
   } catch (const std::system_error&) {
-    return Files::StartDeletions(api);  // no thread to be had: one file after another
+    return Files::StartDeletions(api, whileWaiting);  // no thread to be had: one file after another
   }
 }
 
 bool WinFiles::RemoveDir(FileApi api, const std::string& path) {
-  return api == FileApi::Wide ? RemoveDirectoryW(Widen(path).c_str()) : RemoveDirectoryA(ToAnsi(path).c_str());
+  return api == FileApi::Wide ? RemoveDirectoryW(Widen(path).c_str())
+                              : RemoveDirectoryA(ToAnsi(path).c_str());
 }
 
 bool WinFiles::MakeDir(FileApi api, const std::string& path) {

@@ -41,7 +41,7 @@ class WinFiles : public Files {
   bool SetAttributes(FileApi api, const std::string& path, std::uint32_t attributes) override;
   std::optional<std::string> LongPathName(FileApi api, const std::string& path) override;
   bool DeleteFileAt(FileApi api, const std::string& path) override;
-  std::unique_ptr<FileDeletions> StartDeletions(FileApi api) override;
+  std::unique_ptr<FileDeletions> StartDeletions(FileApi api, std::function<void()> whileWaiting) override;
   bool RemoveDir(FileApi api, const std::string& path) override;
   bool MakeDir(FileApi api, const std::string& path) override;
   bool CopyFileTo(FileApi api, const std::string& from, const std::string& to) override;
@@ -125,8 +125,8 @@ class WinTaskScheduler : public TaskScheduler {
  public:
   TaskResult FindTask(const std::string& folder, const std::string& name) override;
   TaskResult DeleteTask(const std::string& folder, const std::string& name) override;
-  TaskResult RegisterTask(const std::string& folder, const std::string& name, const TaskDefinition& definition,
-                          int flags, int logonType) override;
+  TaskResult RegisterTask(const std::string& folder, const std::string& name,
+                          const TaskDefinition& definition, int flags, int logonType) override;
   TaskResult ListFolders(const std::string& folder, std::vector<std::string>& subfolders) override;
   TaskResult ListTasks(const std::string& folder, std::vector<TaskEntry>& entries) override;
   TaskResult RegisterEnabled(const std::string& folder, const std::string& name, bool enabled, int flags,

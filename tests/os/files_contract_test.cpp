@@ -99,7 +99,8 @@ TEST_P(FilesContract, DeletionsAreDoneByEachWaitWhichTellsTheRefusalsSinceThePre
   MakeFile(folder + "held.tmp");
   const auto held = env_->HoldOpen(folder + "held.tmp");
   ASSERT_TRUE(held);
-  auto deletions = os::Current().files->StartDeletions(GetParam() ? os::FileApi::Wide : os::FileApi::Ansi);
+  auto deletions =
+      os::Current().files->StartDeletions(GetParam() ? os::FileApi::Wide : os::FileApi::Ansi, nullptr);
   for (int i = 0; i < 60; ++i) deletions->Delete(folder + "file" + std::to_string(i) + ".tmp");
   deletions->Delete(folder + "held.tmp");
   EXPECT_FALSE(deletions->Wait());
