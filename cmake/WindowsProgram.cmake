@@ -278,6 +278,15 @@ set(WINE_TESTS ${SETUP_TESTS} win.program.windows_without_pictures win.program.h
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp win.program.keyboard win.program.menus)
 set_tests_properties(${WINE_TESTS} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)
+# The longest first, also in a fresh build folder that has no times of earlier runs: they set how long the suite
+# takes when several run side by side (seconds, as measured with six side by side).
+foreach(cost IN ITEMS statistics_after_a_run:114 kill_during_services:96 restore_round_trip:65 uninstall_batch:60
+                      quick_optimization_ending_processes:59 quick_optimization:50)
+  string(REPLACE ":" ";" cost "${cost}")
+  list(GET cost 0 name)
+  list(GET cost 1 seconds)
+  set_tests_properties(win.program.${name} PROPERTIES COST ${seconds})
+endforeach()
 foreach(test ${WINE_TESTS})
   get_test_property(${test} ENVIRONMENT environment)
   if(NOT environment)

@@ -17,5 +17,5 @@ bash scripts/build.sh windows
 bash scripts/release.sh
 
 echo "== tests under Wine"
-# The Wine tests spend most of their time waiting for windows and the program's pauses: four side by side.
-(cd build/win && xvfb-run -a ctest --output-on-failure -j 4)
+# The Wine tests spend most of their time waiting for windows and the program's pauses: six side by side.
+(cd build/win && xvfb-run -a ctest --output-on-failure -j 6)
