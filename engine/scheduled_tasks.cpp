@@ -1,5 +1,5 @@
-#include "core/program.h"
 #include "engine/scheduled_tasks.h"
+#include "core/program.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -116,6 +116,28 @@ os::TaskResult EnableTaskEverywhere(const std::string& name, const std::optional
   return os::kTaskOk;
 }
 
+namespace {
+
+bool CountTasksBelow(const std::string& folder, const std::string& name, TasksOfName& count) {
+  std::vector<os::TaskEntry> tasks;
+  // A folder whose tasks cannot be listed is left out, as switching them on again leaves it.
+  if (Scheduler().ListTasks(folder, tasks) >= 0)
+    for (const os::TaskEntry& task : tasks)
+      if (task.name == name) ++(task.enabled ? count.enabled : count.disabled);
+  std::vector<std::string> subfolders;
+  if (Scheduler().ListFolders(folder, subfolders) < 0) return false;
+  return std::all_of(subfolders.begin(), subfolders.end(),
+                     [&](const std::string& subfolder) { return CountTasksBelow(subfolder, name, count); });
+}
+
+}  // namespace
+
+std::optional<TasksOfName> CountTasksEverywhere(const std::string& name) {
+  TasksOfName count;
+  if (!CountTasksBelow(kRootFolder, name, count)) return std::nullopt;
+  return count;
+}
+
 std::string DefragStartBoundary(const CivilDate& date, int hour, int minute, int second) {
   char time[48];
   std::snprintf(time, sizeof time, "T%02d:%02d:%02d", hour, minute, second);
@@ -158,10 +180,11 @@ os::TaskResult CreateStartTask(const std::string& arguments) {
   task.settings = OwnTaskSettings(false);
   task.runLevel = os::kRunLevelHighest;
   task.triggers.push_back({os::kTriggerLogon, "", GetTaskUserId()});
-  task.actions.push_back({os::kActionExec, name, "\"" + AddBackslash(ProgramFolder()) + ProgramFileTitle() + ".exe\"", arguments});
+  task.actions.push_back({os::kActionExec, name,
+                          "\"" + AddBackslash(ProgramFolder()) + ProgramFileTitle() + ".exe\"", arguments});
   task.author = "Administrator";
-  task.description =
-      FormatText("Startet %Productname%. %Productname% sorgt dafür, dass Benutzer am PC schneller arbeiten können.");
+  task.description = FormatText(
+      "Startet %Productname%. %Productname% sorgt dafür, dass Benutzer am PC schneller arbeiten können.");
   // A task there already may start the program with other arguments (a logon start's none, where
   // an uninstall batch needs its "/stat"): it is replaced in one step, and only once the new one
   // is accepted. The scheduler cannot tell its arguments; replacing one with the same changes nothing.

@@ -94,11 +94,13 @@ CopyBackResult CopyBackIfAbsent(const std::string& source, const std::string& ta
   const std::uint32_t copyFailure = system.LastError();
   // Nothing lies there: the copy itself failed.
   if (GetFileAttr(target) == -1) return {CopyBackOutcome::Failed, copyFailure};
-  const auto copy = ReadFileBytes(source, kMostBytesCompared + 1);
-  if (!copy) return {CopyBackOutcome::Failed, system.LastError()};
-  if (copy->size() <= kMostBytesCompared && ReadFileBytes(target, copy->size() + 1) == copy)
-    return {CopyBackOutcome::SameFileThere};
-  return {CopyBackOutcome::OtherFileThere};
+  if (!ReadFileBytes(source, 0)) return {CopyBackOutcome::Failed, system.LastError()};
+  return {HoldsSameBytes(source, target) ? CopyBackOutcome::SameFileThere : CopyBackOutcome::OtherFileThere};
+}
+
+bool HoldsSameBytes(const std::string& copy, const std::string& file) {
+  const auto bytes = ReadFileBytes(copy, kMostBytesCompared + 1);
+  return bytes && bytes->size() <= kMostBytesCompared && ReadFileBytes(file, bytes->size() + 1) == bytes;
 }
 
 }  // namespace flinkolo

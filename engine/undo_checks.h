@@ -43,6 +43,9 @@ bool IsUndoStoreFolderSafe(const std::string& folder);
 // Whether a file of the store lies in such a folder and, when it is there, is no link itself.
 bool IsUndoStoreFileSafe(const std::string& path);
 
+// Whether the file holds the same bytes as the quarantined copy; copies too big to compare never do.
+bool HoldsSameBytes(const std::string& copy, const std::string& file);
+
 // Copying a quarantined file back never replaces a file in the startup folder: one with the same
 // bytes means the file is back already, any other is the user's and stays as it is.
 enum class CopyBackOutcome { Copied, SameFileThere, OtherFileThere, Failed };

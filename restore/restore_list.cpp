@@ -1,5 +1,7 @@
 #include "restore/restore_list.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -151,6 +153,14 @@ class RowIndex {
   std::string keys_;
 };
 
+// What a line of the row's key adds to what the row's state is read by.
+void KeepForItsState(const std::vector<std::string>& fields, RestoreRow& row) {
+  if (row.kind == LogRowKind::Service)
+    row.startSet = LeadingNumberOf(FieldOf(fields, 3));
+  else if (row.kind == LogRowKind::AutoStart || row.kind == LogRowKind::AddOn)
+    row.valueLines.push_back(fields);
+}
+
 void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex& byKey) {
   // While a job works the log is its own: the optimization run holds it open for appending, and
   // the restore run reads it line by line between window events; a reader taking the slot (the
@@ -176,6 +186,8 @@ void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex&
       if (RowIndex::Entry* known = byKey.Find(key)) {
         // A key changed again: the row shows the date of its last line and keeps its first line.
         known->day = day;
+        RestoreRow& row = rows[known->row];
+        if (row.kind == kind) KeepForItsState(fields, row);
         continue;
       }
       RestoreRow row;
@@ -183,6 +195,8 @@ void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex&
       row.dated = true;
       row.line = line;
       row.kind = kind;
+      if (kind == LogRowKind::Service) row.startBefore = LeadingNumberOf(FieldOf(fields, 2));
+      KeepForItsState(fields, row);
       describe(fields, kind, row);
       rows.push_back(std::move(row));
       byKey.Add(key, day);
@@ -313,8 +327,12 @@ std::string FormatDayNumber(std::int32_t day) {
 }
 
 std::int64_t ServiceStartOf(const std::vector<std::string>& fields) {
-  const std::string& text = FieldOf(fields, 3);
+  return std::max<std::int64_t>(LeadingNumberOf(FieldOf(fields, 3)), 0);
+}
+
+std::int64_t LeadingNumberOf(const std::string& text) {
   std::size_t at = text.find_first_not_of(' ');
+  if (at == std::string::npos || text[at] < '0' || text[at] > '9') return -1;
   std::int64_t value = 0;
   for (; at < text.size() && text[at] >= '0' && text[at] <= '9' && value < 1000000000; ++at)
     value = value * 10 + (text[at] - '0');

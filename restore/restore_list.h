@@ -25,6 +25,12 @@ struct RestoreRow {
   std::int32_t line = 0;               // a log row's tag: the number of its key's first line, from 1
   LogRowKind kind = LogRowKind::None;  // a log row's kind: what its first line is
   std::string quarantine;              // a quarantine row's tag: the folder, "CommonStartup" or "Startup"
+  // What the row's object is read back by. A service row: the start value from before the program's
+  // first change and the one its last change set (-1 where the line gives none). A value row (a Run value
+  // or an add-on): every line of its key, each naming one deleted value, in the log's order.
+  std::int64_t startBefore = -1;
+  std::int64_t startSet = -1;
+  std::vector<std::vector<std::string>> valueLines;
 };
 
 // What a line of the change log gives in the list.
@@ -57,6 +63,8 @@ std::string FormatDayNumber(std::int32_t day);
 
 // The start value that a "ChangeService" line records as set, as the leading digits of field 3 read it.
 std::int64_t ServiceStartOf(const std::vector<std::string>& fields);
+// The number that a text's leading digits (after blanks) give; -1 when it starts with none.
+std::int64_t LeadingNumberOf(const std::string& text);
 
 // What a log line that begins a row says: its text, and the publisher where the row kind has one.
 using RowDescriber = void (*)(const std::vector<std::string>& fields, LogRowKind kind, RestoreRow& row);

@@ -90,19 +90,6 @@ LogLines ReadLogLines(const std::unordered_set<std::int32_t>& wanted) {
   return lines;
 }
 
-std::string StartupFolderOf(const std::string& quarantine) {
-  auto& shell = *os::Current().shell;
-  std::optional<std::string> folder;
-  if (quarantine == kQuarantineStartup) {
-    folder = shell.FolderPath(os::kCsidlStartup);
-    if (!folder) folder = shell.SpecialFolderPath(os::kCsidlAltStartup);
-  } else {
-    // The all-users folder has no second name to fall back on; without it nothing is copied.
-    folder = shell.FolderPath(os::kCsidlCommonStartup);
-  }
-  return folder ? TrimAtNull(*folder) : "";
-}
-
 class Undo {
  public:
   explicit Undo(const LogLines& log) : log_(log) {}
@@ -229,6 +216,19 @@ class Undo {
 };
 
 }  // namespace
+
+std::string StartupFolderOf(const std::string& quarantine) {
+  auto& shell = *os::Current().shell;
+  std::optional<std::string> folder;
+  if (quarantine == kQuarantineStartup) {
+    folder = shell.FolderPath(os::kCsidlStartup);
+    if (!folder) folder = shell.SpecialFolderPath(os::kCsidlAltStartup);
+  } else {
+    // The all-users folder has no second name to fall back on; without it nothing is copied.
+    folder = shell.FolderPath(os::kCsidlCommonStartup);
+  }
+  return folder ? TrimAtNull(*folder) : "";
+}
 
 std::optional<WriteBackPlace> WriteBackPlaceOf(const Fields& fields) {
   const std::string& object = FieldOf(fields, 1);

@@ -35,6 +35,11 @@ struct WriteBackPlace {
 };
 std::optional<WriteBackPlace> WriteBackPlaceOf(const std::vector<std::string>& fields);
 
+// The startup folder a quarantine folder's files go back into, as the shell names it now: the user's
+// ("Startup", or the alternative name when the shell cannot give the first) or all users'
+// ("CommonStartup"). Empty when the shell cannot name it.
+std::string StartupFolderOf(const std::string& quarantine);
+
 // The start value a "ChangeService" line sets back: 2, 3 or 4, for a service name without a
 // backslash. Nothing for any other line.
 std::optional<std::int32_t> StartValueToRestore(const std::vector<std::string>& fields);

@@ -1,0 +1,99 @@
+#include "restore/row_state.h"
+
+#include <exception>
+
+#include "core/file_system.h"
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "core/texts.h"
+#include "engine/change_log.h"
+#include "engine/scheduled_tasks.h"
+#include "engine/services.h"
+#include "engine/undo_checks.h"
+#include "os/platform.h"
+#include "restore/restore_run.h"
+
+namespace flinkolo {
+namespace {
+
+RowState ServiceState(const RestoreRow& row) {
+  const auto value =
+      os::Current().registry->QueryValue(os::Hive::LocalMachine, kServicesKey + row.key, "Start");
+  if (!value || value->type != os::kRegDword) return RowState::Changed;
+  const std::int64_t start = DecodeRegNumber(value, -1);
+  if (start == row.startSet) return RowState::Off;
+  if (start == row.startBefore) return RowState::Back;
+  return RowState::Changed;
+}
+
+// Off when every deleted value is still missing, back when every one is there again with its logged
+// text; a value whose place the undo would refuse is never back.
+RowState ValuesState(const RestoreRow& row) {
+  bool allMissing = true, allBack = true;
+  for (const std::vector<std::string>& fields : row.valueLines) {
+    const auto place = WriteBackPlaceOf(fields);
+    if (!place) return RowState::Changed;
+    const auto value = os::Current().registry->QueryValue(place->hive, place->key, FieldOf(fields, 2));
+    const bool text = value && (value->type == os::kRegSz || value->type == os::kRegExpandSz);
+    allMissing = allMissing && !value;
+    allBack = allBack && text && DecodeRegString(value, "") == FieldOf(fields, 3);
+  }
+  if (row.valueLines.empty()) return RowState::Changed;
+  if (allMissing) return RowState::Off;
+  return allBack ? RowState::Back : RowState::Changed;
+}
+
+RowState TaskState(const RestoreRow& row) {
+  const auto tasks = CountTasksEverywhere(row.key);
+  if (!tasks || tasks->enabled + tasks->disabled == 0) return RowState::Changed;
+  if (tasks->enabled == 0) return RowState::Off;
+  return tasks->disabled == 0 ? RowState::Back : RowState::Changed;
+}
+
+// Off while the startup folder has no file of that name; back when it has the quarantined copy's bytes.
+RowState ShortcutState(const RestoreRow& row) {
+  if (!IsPlainFileName(row.key)) return RowState::Changed;
+  const std::string folder = WithoutClosingBackslash(StartupFolderOf(row.quarantine));
+  if (folder.empty()) return RowState::Changed;
+  const std::string target = folder + "\\" + row.key;
+  if (GetFileAttr(target) == -1) return RowState::Off;
+  const std::string source = ProductDataFolder() + "\\Quarantine\\" + row.quarantine + "\\" + row.key;
+  // A copy the undo would not take is never back.
+  if (!IsUndoStoreFileSafe(source)) return RowState::Changed;
+  return HoldsSameBytes(source, target) ? RowState::Back : RowState::Changed;
+}
+
+}  // namespace
+
+std::string RowStateText(RowState state) {
+  switch (state) {
+    case RowState::Off:
+      return FormatText("abgeschaltet");
+    case RowState::Back:
+      return FormatText("wieder da");
+    case RowState::Changed:
+      break;
+  }
+  return FormatText("verändert");
+}
+
+RowState ReadRowState(const RestoreRow& row) {
+  try {
+    if (!row.quarantine.empty()) return ShortcutState(row);
+    switch (row.kind) {
+      case LogRowKind::Service:
+        return ServiceState(row);
+      case LogRowKind::Task:
+        return TaskState(row);
+      case LogRowKind::AutoStart:
+      case LogRowKind::AddOn:
+        return ValuesState(row);
+      case LogRowKind::None:
+        break;
+    }
+  } catch (const std::exception&) {
+  }
+  return RowState::Changed;
+}
+
+}  // namespace flinkolo
