@@ -354,16 +354,30 @@ std::vector<RestoreRow> ReadUndoStoreRows(RowDescriber describe) {
   return rows;
 }
 
+std::string RowStateText(RowState state) {
+  switch (state) {
+    case RowState::Off:
+      return FormatText("abgeschaltet");
+    case RowState::Back:
+      return FormatText("wieder da");
+    case RowState::Changed:
+      break;
+  }
+  return FormatText("verändert");
+}
+
 std::vector<os::CheckList::Column> RestoreColumns() {
-  return {{FormatText("Element"), 3950},
-          {FormatText("Hersteller"), 1890},
+  return {{FormatText("Element"), 2850},
+          {FormatText("Hersteller"), 1690},
+          {FormatText("Zustand"), 1300},
           {FormatText("Geändert"), 1200},
           {FormatText("Datum (Sortierung)"), 0}};
 }
 
 std::vector<std::string> CellsOf(const RestoreRow& row) {
-  if (!row.dated) return {row.text, row.publisher, "", ""};
-  return {row.text, row.publisher, FormatDayNumber(row.day), std::to_string(row.day)};
+  if (!row.dated) return {row.text, row.publisher, RowStateText(row.state), "", ""};
+  return {row.text, row.publisher, RowStateText(row.state), FormatDayNumber(row.day),
+          std::to_string(row.day)};
 }
 
 std::string SortTextOf(const RestoreRow& row, int column) {
@@ -372,6 +386,8 @@ std::string SortTextOf(const RestoreRow& row, int column) {
       return row.text;
     case 1:
       return row.publisher;
+    case 2:
+      return RowStateText(row.state);
     default: {
       // Day numbers as texts of one length, so that they sort as numbers do; every date from the
       // year 100 on gives a positive number here. Rows without a date come first.

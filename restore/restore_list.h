@@ -16,6 +16,12 @@ inline constexpr const char* kQuarantineCommonStartup = "CommonStartup";
 
 enum class LogRowKind { None, Task, Service, AutoStart, AddOn };
 
+// What a row's object looks like on the machine now: as the optimization left it, back as before the
+// optimization, or changed since by someone else.
+enum class RowState { Off, Back, Changed };
+// "abgeschaltet", "wieder da" or "verändert".
+std::string RowStateText(RowState state);
+
 struct RestoreRow {
   std::string key;                     // the changed object; no other row has it (letter case aside)
   std::string text;                    // column "Element"
@@ -31,6 +37,7 @@ struct RestoreRow {
   std::int64_t startBefore = -1;
   std::int64_t startSet = -1;
   std::vector<std::vector<std::string>> valueLines;
+  RowState state = RowState::Changed;  // column "Zustand", as read when the list was built
 };
 
 // What a line of the change log gives in the list.
@@ -76,7 +83,7 @@ std::vector<RestoreRow> ReadUndoStoreRows(RowDescriber describe);
 // The rows of the restore list, which names the changed objects.
 std::vector<RestoreRow> ReadRestoreRows();
 
-// The list's four columns, the last one hidden, and what a row shows in them.
+// The list's five columns, the last one hidden, and what a row shows in them.
 std::vector<os::CheckList::Column> RestoreColumns();
 std::vector<std::string> CellsOf(const RestoreRow& row);
 // What a row is sorted by for a column: "Geändert" and the hidden column sort by the day number.

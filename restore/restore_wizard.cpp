@@ -10,6 +10,7 @@
 #include "engine/restart.h"
 #include "os/platform.h"
 #include "restore/restore_run.h"
+#include "restore/row_state.h"
 
 namespace flinkolo {
 namespace {
@@ -60,6 +61,7 @@ void RestoreWizard::Load() {
 void RestoreWizard::subLoadRestoreList() {
   view_.SetBusyPointer(true);
   rows_ = ReadRestoreRows();
+  for (RestoreRow& row : rows_) row.state = ReadRowState(row);
   os::CheckList& list = view_.lvRestore();
   list.Reset(RestoreColumns());
   for (std::size_t row = 0; row < rows_.size(); ++row) list.AddRow(row, CellsOf(rows_[row]));

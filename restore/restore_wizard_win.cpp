@@ -32,7 +32,8 @@ void frmRestore::OnLoad() {
   os::win::SetWindowIcons(window, "AAA", false);
 
   // The picture holder stays hidden until the decoration gives it its picture.
-  sftIcon_ = CreateControl(window, L"STATIC", "", SS_ICON | SS_CENTERIMAGE | SS_REALSIZEIMAGE, {120, 120, 615, 735});
+  sftIcon_ =
+      CreateControl(window, L"STATIC", "", SS_ICON | SS_CENTERIMAGE | SS_REALSIZEIMAGE, {120, 120, 615, 735});
   const auto makeButton = [&](int id, int x, int width, const char* caption) {
     return CreateControl(window, L"BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                          {x, 4440, width, 375}, id);

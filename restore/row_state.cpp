@@ -65,18 +65,6 @@ RowState ShortcutState(const RestoreRow& row) {
 
 }  // namespace
 
-std::string RowStateText(RowState state) {
-  switch (state) {
-    case RowState::Off:
-      return FormatText("abgeschaltet");
-    case RowState::Back:
-      return FormatText("wieder da");
-    case RowState::Changed:
-      break;
-  }
-  return FormatText("verändert");
-}
-
 RowState ReadRowState(const RestoreRow& row) {
   try {
     if (!row.quarantine.empty()) return ShortcutState(row);

@@ -8,7 +8,7 @@
 namespace flinkolo {
 namespace {
 
-// A shown row: its four cells and its tag.
+// A shown row: its cells but the state ("Zustand", read from the machine) and its tag.
 struct Shown {
   std::vector<std::string> cells;
   std::string tag;
@@ -35,8 +35,9 @@ class RestoreListTest : public RestoreFixture {
     std::vector<Shown> shown;
     for (std::size_t row : view_.list.order) {
       const RestoreRow& data = wizard_.rows().at(row);
-      shown.push_back(
-          {view_.list.cells.at(row), data.line > 0 ? std::to_string(data.line) : data.quarantine});
+      std::vector<std::string> cells = view_.list.cells.at(row);
+      if (cells.size() == 5) cells.erase(cells.begin() + 2);
+      shown.push_back({cells, data.line > 0 ? std::to_string(data.line) : data.quarantine});
     }
     return shown;
   }
@@ -68,10 +69,11 @@ TEST_F(RestoreListTest, EveryKindOfRowWithItsTextPublisherDateAndLine) {
                 {{"Geplanter Task 'ScheduledDefrag'", "", "16.03.2011", "40618"}, "2"},
                 {{"Internet Explorer Add-On 'Recherche'", "", "15.03.2011", "40617"}, "5"},
             }));
-  EXPECT_EQ(view_.list.columns.size(), 4u);
+  EXPECT_EQ(view_.list.columns.size(), 5u);
   EXPECT_EQ(view_.list.columns[0].header, "Element");
-  EXPECT_EQ(view_.list.columns[2].header, "Geändert");
-  EXPECT_EQ(view_.list.columns[3].width, 0);  // the day numbers are hidden
+  EXPECT_EQ(view_.list.columns[2].header, "Zustand");
+  EXPECT_EQ(view_.list.columns[3].header, "Geändert");
+  EXPECT_EQ(view_.list.columns[4].width, 0);  // the day numbers are hidden
   EXPECT_EQ(platform_.files.OpenFiles(), 0u);
   EXPECT_FALSE(view_.pointerBusy);
 }
@@ -189,12 +191,33 @@ TEST_F(RestoreListTest, AHeaderClickSortsAndASecondClickTurnsTheDirection) {
   wizard_.ColumnClick(0);  // already sorted by it: turned
   EXPECT_EQ(texts(), (std::vector<std::string>{"Gamma", "Delta", "Beta", "alpha", "Zeta.lnk"}));
   // "Geändert" sorts by the day numbers, in the direction the list has; rows without a date first.
-  wizard_.ColumnClick(2);
+  wizard_.ColumnClick(3);
   EXPECT_EQ(texts(), (std::vector<std::string>{"alpha", "Beta", "Gamma", "Delta", "Zeta.lnk"}));
+  wizard_.ColumnClick(3);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Zeta.lnk", "Delta", "Gamma", "Beta", "alpha"}));
+  wizard_.ColumnClick(4);  // the hidden column sorts alike
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Zeta.lnk", "Delta", "Gamma", "Beta", "alpha"}));
+}
+
+TEST_F(RestoreListTest, TheStateColumnShowsTheMachineAsItIsWhenTheListIsBuiltAndNoRowIsTicked) {
+  Service("TrkWks", 4, "Verknüpfungen");
+  WriteRegString(Hive::CurrentUser, kRun, "Blauwal", "C:\\Blauwal\\update.exe");
+  WriteLog(ServiceLine("TrkWks", "2", "4") + RunLine(kHkcuRun, "Blauwal", "C:\\Blauwal\\update.exe") +
+           TaskLine("Weg"));
+  Build();
+  const auto states = [&] {
+    std::vector<std::string> shown;
+    for (std::size_t row : view_.list.order) shown.push_back(view_.list.cells.at(row).at(2));
+    return shown;
+  };
+  // By "Element": Autostart, Dienst, Geplanter Task.
+  EXPECT_EQ(states(), (std::vector<std::string>{"wieder da", "abgeschaltet", "verändert"}));
+  for (std::size_t row : view_.list.order) EXPECT_FALSE(view_.list.IsChecked(row));
   wizard_.ColumnClick(2);
-  EXPECT_EQ(texts(), (std::vector<std::string>{"Zeta.lnk", "Delta", "Gamma", "Beta", "alpha"}));
-  wizard_.ColumnClick(3);  // the hidden column sorts alike
-  EXPECT_EQ(texts(), (std::vector<std::string>{"Zeta.lnk", "Delta", "Gamma", "Beta", "alpha"}));
+  EXPECT_EQ(states(), (std::vector<std::string>{"abgeschaltet", "verändert", "wieder da"}));
+  Service("TrkWks", 2);  // undone meanwhile: the next building reads it
+  Build();
+  EXPECT_EQ(states(), (std::vector<std::string>{"wieder da", "wieder da", "verändert"}));
 }
 
 TEST_F(RestoreListTest, AnAppendingRunKeepsItsLog) {

@@ -102,17 +102,18 @@ TEST_F(WindowsRestore, SingleChangesThroughTheButtonsAndTheList) {
   const HWND list = restore_.listWindow();
   ASSERT_EQ(ListView_GetItemCount(list), 3);
   EXPECT_TRUE(ListView_GetExtendedListViewStyle(list) & LVS_EX_CHECKBOXES);
-  EXPECT_EQ(ListView_GetColumnWidth(list, 3), 0);
+  EXPECT_EQ(ListView_GetColumnWidth(list, 4), 0);
   EXPECT_EQ(Cell(0, 0), "Autostart von 'Flotte' deaktiviert");
   EXPECT_EQ(Cell(1, 0), "Dienst 'Verteilte Verknüpfungsverfolgung'");
-  EXPECT_EQ(Cell(1, 2), "15.03.2011");
-  EXPECT_EQ(Cell(1, 3), "40617");
+  EXPECT_EQ(Cell(1, 2), "abgeschaltet");
+  EXPECT_EQ(Cell(1, 3), "15.03.2011");
+  EXPECT_EQ(Cell(1, 4), "40617");
   ListView_SetCheckState(list, 2, TRUE);  // WerSvc
 
   // "Geändert" sorts by the day number; the tick goes with its row.
-  HeaderClick(2);
+  HeaderClick(3);
   EXPECT_EQ(Cell(2, 0), "Dienst 'Windows-Fehlerberichterstattung'");
-  HeaderClick(2);
+  HeaderClick(3);
   EXPECT_EQ(Cell(0, 0), "Dienst 'Windows-Fehlerberichterstattung'");
   EXPECT_TRUE(ListView_GetCheckState(list, 0));
 
@@ -184,7 +185,7 @@ TEST_F(WindowsRestore, TheListShowsItsColumnsWithoutSideScrolling) {
   RECT client{};
   GetClientRect(list, &client);
   int total = 0;
-  for (int column = 0; column < 4; ++column) total += ListView_GetColumnWidth(list, column);
+  for (int column = 0; column < 5; ++column) total += ListView_GetColumnWidth(list, column);
   EXPECT_LE(total, client.right);
   EXPECT_FALSE(GetWindowLongPtrW(list, GWL_STYLE) & WS_HSCROLL);
 }
