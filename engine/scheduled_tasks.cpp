@@ -118,23 +118,23 @@ os::TaskResult EnableTaskEverywhere(const std::string& name, const std::optional
 
 namespace {
 
-bool CountTasksBelow(const std::string& folder, const std::string& name, TasksOfName& count) {
+bool CountTasksBelow(const std::string& folder, std::unordered_map<std::string, TasksOfName>& count) {
   std::vector<os::TaskEntry> tasks;
   // A folder whose tasks cannot be listed is left out, as switching them on again leaves it.
   if (Scheduler().ListTasks(folder, tasks) >= 0)
     for (const os::TaskEntry& task : tasks)
-      if (task.name == name) ++(task.enabled ? count.enabled : count.disabled);
+      ++(task.enabled ? count[task.name].enabled : count[task.name].disabled);
   std::vector<std::string> subfolders;
   if (Scheduler().ListFolders(folder, subfolders) < 0) return false;
   return std::all_of(subfolders.begin(), subfolders.end(),
-                     [&](const std::string& subfolder) { return CountTasksBelow(subfolder, name, count); });
+                     [&](const std::string& subfolder) { return CountTasksBelow(subfolder, count); });
 }
 
 }  // namespace
 
-std::optional<TasksOfName> CountTasksEverywhere(const std::string& name) {
-  TasksOfName count;
-  if (!CountTasksBelow(kRootFolder, name, count)) return std::nullopt;
+std::optional<std::unordered_map<std::string, TasksOfName>> CountTasksByName() {
+  std::unordered_map<std::string, TasksOfName> count;
+  if (!CountTasksBelow(kRootFolder, count)) return std::nullopt;
   return count;
 }
 

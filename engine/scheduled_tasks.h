@@ -3,6 +3,7 @@
 // tasks off with a change-log line each and on again, and the program's own two tasks.
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "core/dates.h"
 #include "os/tasks.h"
@@ -27,13 +28,13 @@ void DisableLogonTasks();
 // folder's subfolders ends the walk and is returned; failures inside one folder are ignored.
 [[nodiscard]] os::TaskResult EnableTaskEverywhere(
     const std::string& name, const std::optional<std::string>& startFolder = std::nullopt);
-// How many tasks of that name the whole tree holds, switched on and off; nothing when the scheduler or a
-// folder's subfolders cannot be listed.
+// How many tasks of each name the whole tree holds, switched on and off, from one walk of it; nothing
+// when the scheduler or a folder's subfolders cannot be listed.
 struct TasksOfName {
   int enabled = 0;
   int disabled = 0;
 };
-std::optional<TasksOfName> CountTasksEverywhere(const std::string& name);
+std::optional<std::unordered_map<std::string, TasksOfName>> CountTasksByName();
 
 // "YYYY-MM-DDThh:nn:ss" (24-hour clock) of the date and time the user picked.
 std::string DefragStartBoundary(const CivilDate& date, int hour, int minute, int second);

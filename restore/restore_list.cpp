@@ -154,11 +154,12 @@ class RowIndex {
 };
 
 // What a line of the row's key adds to what the row's state is read by.
-void KeepForItsState(const std::vector<std::string>& fields, RestoreRow& row) {
+void KeepForItsState(std::vector<std::string>&& fields, RestoreRow& row) {
   if (row.kind == LogRowKind::Service)
     row.startSet = LeadingNumberOf(FieldOf(fields, 3));
   else if (row.kind == LogRowKind::AutoStart || row.kind == LogRowKind::AddOn)
-    row.valueLines.push_back(fields);
+    row.values.push_back(
+        {std::move(fields.at(1)), std::move(fields.at(2)), std::move(fields.at(3)), std::move(fields.at(4))});
 }
 
 void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex& byKey) {
@@ -173,7 +174,7 @@ void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex&
   // Every line counts, also one that gives no row: the number is what the run finds the line by.
   for (std::int32_t line = 1; !ChangeLogAtEnd(); ++line) {
     try {
-      const std::vector<std::string> fields = ReadChangeLogLine();
+      std::vector<std::string> fields = ReadChangeLogLine();
       const LogRowKind kind = RowKindOf(fields);
       if (kind == LogRowKind::None) continue;
       const std::string& date = FieldOf(fields, 6);
@@ -187,7 +188,7 @@ void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex&
         // A key changed again: the row shows the date of its last line and keeps its first line.
         known->day = day;
         RestoreRow& row = rows[known->row];
-        if (row.kind == kind) KeepForItsState(fields, row);
+        if (row.kind == kind) KeepForItsState(std::move(fields), row);
         continue;
       }
       RestoreRow row;
@@ -196,10 +197,10 @@ void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex&
       row.line = line;
       row.kind = kind;
       if (kind == LogRowKind::Service) row.startBefore = LeadingNumberOf(FieldOf(fields, 2));
-      KeepForItsState(fields, row);
       describe(fields, kind, row);
+      byKey.Add(row.key, day);
+      KeepForItsState(std::move(fields), row);  // the key's text goes with the fields
       rows.push_back(std::move(row));
-      byKey.Add(key, day);
     } catch (const std::exception&) {
       // A line that cannot be shown is left out; the next one is read.
     }

@@ -36,7 +36,13 @@ struct RestoreRow {
   // or an add-on): every line of its key, each naming one deleted value, in the log's order.
   std::int64_t startBefore = -1;
   std::int64_t startSet = -1;
-  std::vector<std::vector<std::string>> valueLines;
+  struct LoggedValue {
+    std::string place;    // field 1: the hive's short name and the key
+    std::string name;     // field 2
+    std::string data;     // field 3
+    std::string subKind;  // field 4
+  };
+  std::vector<LoggedValue> values;
   RowState state = RowState::Changed;  // column "Zustand", as read when the list was built
 };
 

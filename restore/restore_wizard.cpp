@@ -61,7 +61,7 @@ void RestoreWizard::Load() {
 void RestoreWizard::subLoadRestoreList() {
   view_.SetBusyPointer(true);
   rows_ = ReadRestoreRows();
-  for (RestoreRow& row : rows_) row.state = ReadRowState(row);
+  ReadRowStates(rows_);
   os::CheckList& list = view_.lvRestore();
   list.Reset(RestoreColumns());
   for (std::size_t row = 0; row < rows_.size(); ++row) list.AddRow(row, CellsOf(rows_[row]));

@@ -1,6 +1,9 @@
 #include "restore/row_state.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
+#include <unordered_map>
 
 #include "core/file_system.h"
 #include "core/program_state.h"
@@ -30,24 +33,28 @@ RowState ServiceState(const RestoreRow& row) {
 // text; a value whose place the undo would refuse is never back.
 RowState ValuesState(const RestoreRow& row) {
   bool allMissing = true, allBack = true;
-  for (const std::vector<std::string>& fields : row.valueLines) {
-    const auto place = WriteBackPlaceOf(fields);
+  for (const RestoreRow::LoggedValue& logged : row.values) {
+    const auto place =
+        WriteBackPlaceOf({kLogRegDelete, logged.place, logged.name, logged.data, logged.subKind});
     if (!place) return RowState::Changed;
-    const auto value = os::Current().registry->QueryValue(place->hive, place->key, FieldOf(fields, 2));
+    const auto value = os::Current().registry->QueryValue(place->hive, place->key, logged.name);
     const bool text = value && (value->type == os::kRegSz || value->type == os::kRegExpandSz);
     allMissing = allMissing && !value;
-    allBack = allBack && text && DecodeRegString(value, "") == FieldOf(fields, 3);
+    allBack = allBack && text && DecodeRegString(value, "") == logged.data;
   }
-  if (row.valueLines.empty()) return RowState::Changed;
+  if (row.values.empty()) return RowState::Changed;
   if (allMissing) return RowState::Off;
   return allBack ? RowState::Back : RowState::Changed;
 }
 
-RowState TaskState(const RestoreRow& row) {
-  const auto tasks = CountTasksEverywhere(row.key);
-  if (!tasks || tasks->enabled + tasks->disabled == 0) return RowState::Changed;
-  if (tasks->enabled == 0) return RowState::Off;
-  return tasks->disabled == 0 ? RowState::Back : RowState::Changed;
+using TaskCensus = std::optional<std::unordered_map<std::string, TasksOfName>>;
+
+RowState TaskState(const RestoreRow& row, const TaskCensus& census) {
+  if (!census) return RowState::Changed;
+  const auto tasks = census->find(row.key);
+  if (tasks == census->end() || tasks->second.enabled + tasks->second.disabled == 0) return RowState::Changed;
+  if (tasks->second.enabled == 0) return RowState::Off;
+  return tasks->second.disabled == 0 ? RowState::Back : RowState::Changed;
 }
 
 // Off while the startup folder has no file of that name; back when it has the quarantined copy's bytes.
@@ -63,16 +70,14 @@ RowState ShortcutState(const RestoreRow& row) {
   return HoldsSameBytes(source, target) ? RowState::Back : RowState::Changed;
 }
 
-}  // namespace
-
-RowState ReadRowState(const RestoreRow& row) {
+RowState ReadRowState(const RestoreRow& row, const TaskCensus& census) {
   try {
     if (!row.quarantine.empty()) return ShortcutState(row);
     switch (row.kind) {
       case LogRowKind::Service:
         return ServiceState(row);
       case LogRowKind::Task:
-        return TaskState(row);
+        return TaskState(row, census);
       case LogRowKind::AutoStart:
       case LogRowKind::AddOn:
         return ValuesState(row);
@@ -82,6 +87,20 @@ RowState ReadRowState(const RestoreRow& row) {
   } catch (const std::exception&) {
   }
   return RowState::Changed;
+}
+
+}  // namespace
+
+void ReadRowStates(std::vector<RestoreRow>& rows) {
+  TaskCensus census;
+  if (std::any_of(rows.begin(), rows.end(),
+                  [](const RestoreRow& row) { return row.kind == LogRowKind::Task; })) {
+    try {
+      census = CountTasksByName();
+    } catch (const std::exception&) {
+    }
+  }
+  for (RestoreRow& row : rows) row.state = ReadRowState(row, census);
 }
 
 }  // namespace flinkolo

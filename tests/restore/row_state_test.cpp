@@ -23,9 +23,10 @@ class RowStateTest : public RestoreFixture, public ::testing::WithParamInterface
   void Run(const StateCase& c) {
     WriteLog(c.log);
     c.machine(*this);
-    const std::vector<RestoreRow> rows = ReadRestoreRows();
+    std::vector<RestoreRow> rows = ReadRestoreRows();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(RowStateText(ReadRowState(rows[0])), RowStateText(c.expected));
+    ReadRowStates(rows);
+    EXPECT_EQ(RowStateText(rows[0].state), RowStateText(c.expected));
   }
   using RestoreFixture::Quarantine;
   using RestoreFixture::Service;
