@@ -17,5 +17,6 @@ bash scripts/build.sh windows
 bash scripts/release.sh
 
 echo "== tests under Wine"
-# The Wine tests spend most of their time waiting for windows and the program's pauses: six side by side.
-(cd build/win && xvfb-run -a ctest --output-on-failure -j 6)
+# The Wine tests spend most of their time waiting for windows and the program's pauses: four side by side
+# (with six, the keys the keyboard test types arrived too late under the load).
+(cd build/win && xvfb-run -a ctest --output-on-failure -j 4)

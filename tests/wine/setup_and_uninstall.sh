@@ -27,7 +27,14 @@ setup='C:\tests\PC-Flinkolo-Setup.exe' earlier='C:\tests\PC-Flinkolo-Setup-earli
 shortcut='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\PC Flinkolo.lnk'
 default_folder='C:\Program Files\Kestrow Software\PC Flinkolo'
 
-unix_path() { wine_call winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+# A path on drive C: lies in the prefix's drive_c; asking winepath for it failed now and then under load, and an
+# empty answer made every file look missing.
+unix_path() {
+  case $1 in
+    [Cc]:\\*) local rest=${1:3}; printf '%s/drive_c/%s\n' "$WINEPREFIX" "${rest//\\//}" ;;
+    *) wine_call winepath -u "$1" 2>/dev/null | tr -d '\r' ;;
+  esac
+}
 # A value of a key as `reg query` prints it (REG_DWORD values as 0x...), empty when it is missing.
 value_of() {  # key, name
   wine_call reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
