@@ -16,6 +16,10 @@ namespace {
 // Quarantined files are compared up to this size; a bigger one counts as different.
 constexpr std::size_t kMostBytesCompared = 64u << 20;
 
+bool FileHoldsBytes(const std::string& file, const std::string& bytes) {
+  return bytes.size() <= kMostBytesCompared && ReadFileBytes(file, bytes.size() + 1) == bytes;
+}
+
 }  // namespace
 
 std::string WithoutClosingBackslash(std::string path) {
@@ -94,13 +98,14 @@ CopyBackResult CopyBackIfAbsent(const std::string& source, const std::string& ta
   const std::uint32_t copyFailure = system.LastError();
   // Nothing lies there: the copy itself failed.
   if (GetFileAttr(target) == -1) return {CopyBackOutcome::Failed, copyFailure};
-  if (!ReadFileBytes(source, 0)) return {CopyBackOutcome::Failed, system.LastError()};
-  return {HoldsSameBytes(source, target) ? CopyBackOutcome::SameFileThere : CopyBackOutcome::OtherFileThere};
+  const auto copy = ReadFileBytes(source, kMostBytesCompared + 1);
+  if (!copy) return {CopyBackOutcome::Failed, system.LastError()};
+  return {FileHoldsBytes(target, *copy) ? CopyBackOutcome::SameFileThere : CopyBackOutcome::OtherFileThere};
 }
 
 bool HoldsSameBytes(const std::string& copy, const std::string& file) {
   const auto bytes = ReadFileBytes(copy, kMostBytesCompared + 1);
-  return bytes && bytes->size() <= kMostBytesCompared && ReadFileBytes(file, bytes->size() + 1) == bytes;
+  return bytes && FileHoldsBytes(file, *bytes);
 }
 
 }  // namespace flinkolo

@@ -1,7 +1,6 @@
 #include "restore/restore_list.h"
 
 #include <algorithm>
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
