@@ -49,7 +49,25 @@ RunMode RunModeOf(const std::string& arguments) {
   const std::string mode = ToLowerText(arguments);
   if (mode == "/stat") return RunMode::Statistics;
   if (mode == "/start") return RunMode::StartAtLogon;
+  if (mode == "/restore") return RunMode::Restore;
+  if (mode == "/?") return RunMode::Switches;
+  if (mode.starts_with("/")) return RunMode::UnknownSwitch;
   return RunMode::Normal;
+}
+
+std::string SwitchesText() {
+  return FormatText(
+      "%Productname%\n"
+      "\n"
+      "pcflinkolo.exe [/restore | /?]\n"
+      "\n"
+      "  /restore  Macht alle aufgezeichneten Änderungen rückgängig, ohne ein Fenster zu zeigen, auch im\n"
+      "            abgesicherten Modus. Der Bericht steht danach in restore-report.txt neben log.txt.\n"
+      "            Exitcode 0: alles ist wieder da; 1: nicht alles ist wieder da;\n"
+      "            2: das Änderungsprotokoll lässt sich nicht lesen.\n"
+      "  /?        Zeigt diese Schalter.\n"
+      "\n"
+      "Ohne Schalter öffnet sich das Programmfenster.\n");
 }
 
 // Connecting to a task scheduler whose service does not run starts that service, which can
@@ -67,11 +85,27 @@ void Main(ProgramWindows& windows) {
   gblnRestoreMode = false;
   gblnUninstallRunning = false;
   gblnIsNT = IsWindowsNT();
+  auto& system = *os::Current().system;
+  const std::string arguments = system.CommandLineArguments();
+  const RunMode mode = RunModeOf(arguments);
+  // Without windows nothing else of the start runs: no clean-up that asks the task scheduler, no
+  // batch that opens the wizard.
+  switch (mode) {
+    case RunMode::Restore:
+      return system.ExitProcess(windows.RestoreWithoutWindows());
+    case RunMode::Switches:
+      system.PrintToConsole(SwitchesText());
+      return system.ExitProcess(0);
+    case RunMode::UnknownSwitch:
+      system.PrintToConsole(FormatText("Unbekannter Schalter: %1", {arguments}) + "\n\n" + SwitchesText());
+      return system.ExitProcess(1);
+    default:
+      break;
+  }
   CleanUpAtStart();
 
   os::Form& main = windows.MainWindow();
   gfrmMain = &main;
-  const RunMode mode = RunModeOf(os::Current().system->CommandLineArguments());
   // An uninstall batch that ended with the program (killed, or a crash) keeps its start at the
   // next logon, which the clean-up has just taken away; the statistics run goes on with the
   // batch now, and the batch registers that start itself.
@@ -86,7 +120,7 @@ void Main(ProgramWindows& windows) {
       // place would leave the batch to a question that no one asks.
       if (!uninstallPending) StartAgainAtLogon("");
       break;
-    case RunMode::Normal:
+    default:
       break;
   }
   main.Show(nullptr);

@@ -18,10 +18,17 @@ class ProgramWindows {
   // The uninstall batch left from before the restart: loads the wizard hidden, reads the
   // installed programs, fills the uninstall list, shows the wizard, uninstalls, unloads it.
   virtual void UninstallPendingPrograms() = 0;
+  // "/restore": undoes everything without a window; the program's exit code.
+  virtual int RestoreWithoutWindows() = 0;
 };
 
-enum class RunMode { Normal, Statistics, StartAtLogon };
+// Switches: "/stat" and "/start" are the program's own, for its starts after a restart and at
+// logon; "/restore" and "/?" are the user's. Any other text beginning with "/" is an unknown
+// switch; every other command line opens the main window.
+enum class RunMode { Normal, Statistics, StartAtLogon, Restore, Switches, UnknownSwitch };
 RunMode RunModeOf(const std::string& arguments);
+// What "/?" prints.
+std::string SwitchesText();
 
 // Runs the program to its end; the process ends inside EndProgram.
 void Main(ProgramWindows& windows);

@@ -45,6 +45,10 @@ class System {
   // The error of the last failing system call, with its text.
   virtual std::uint32_t LastError() = 0;
   virtual std::string ErrorDescription(std::uint32_t error) = 0;
+  // Writes the text to the console of whoever started the program: its standard output when that
+  // is a file or a pipe, else the console of the command prompt it was started from; nothing
+  // without either. Line ends are "\n".
+  virtual void PrintToConsole(const std::string& text) = 0;
   // Ends the process. The fake records the code and returns.
   virtual void ExitProcess(int exitCode) = 0;
 };

@@ -20,6 +20,7 @@
 #include "engine/services.h"
 #include "engine/undo_checks.h"
 #include "os/platform.h"
+#include "restore/row_state.h"
 
 namespace flinkolo {
 namespace {
@@ -30,15 +31,15 @@ void ShowRunError(std::int32_t number, const std::string& description) {
   ShowMessage("subExecuteWork: [" + std::to_string(number) + "] " + description, os::kMbOk | os::kMbIconStop);
 }
 
-// One operation of the run: a failure is shown and the run goes on with the next.
-void Operation(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const ProgramError& error) {
-    ShowRunError(error.number(), error.what());
-  } catch (const std::exception& error) {
-    ShowRunError(0, error.what());
-  }
+// What a failure means for a row, in the words of the results.
+std::string ReasonOf(std::int32_t number, const std::string& description) {
+  constexpr std::int32_t kAccessDenied = 5, kSharingViolation = 32, kLockViolation = 33;
+  // The task scheduler answers with a system error inside an HRESULT (0x8007xxxx).
+  if (const auto bits = static_cast<std::uint32_t>(number); (bits & 0xFFFF0000u) == 0x80070000u)
+    number = static_cast<std::int32_t>(bits & 0xFFFFu);
+  if (number == kAccessDenied) return FormatText("Zugriff verweigert");
+  if (number == kSharingViolation || number == kLockViolation) return FormatText("Datei wird verwendet");
+  return "[" + std::to_string(number) + "] " + description;
 }
 
 ProgramError LastSystemError() {
@@ -92,13 +93,18 @@ LogLines ReadLogLines(const std::unordered_set<std::int32_t>& wanted) {
 
 class Undo {
  public:
-  explicit Undo(const LogLines& log) : log_(log) {}
+  Undo(const LogLines& log, UndoMode mode, std::vector<RowUndoResult>& results)
+      : log_(log), mode_(mode), results_(results) {}
 
-  // Adds the lines that undo a log row, by their numbers.
-  void Gather(const RestoreRow& row, std::map<std::int32_t, const Fields*>& lines) {
+  // The result that what follows counts for.
+  void For(std::size_t result) { current_ = result; }
+
+  // Adds the lines that undo a log row, by their numbers, each with the result it counts for.
+  void Gather(const RestoreRow& row, std::map<std::int32_t, std::pair<const Fields*, std::size_t>>& lines) {
     if (!log_.readable) {
-      ShowRunError(log_.failure.number(), log_.failure.what());
-      return;
+      Show(log_.failure.number(), log_.failure.what());
+      return Note(FormatText("Das Änderungsprotokoll lässt sich nicht lesen:") + " " +
+                  ReasonOf(log_.failure.number(), log_.failure.what()));
     }
     // A line beyond the end of the log undoes nothing: the log was replaced by a shorter one
     // since the list was read (a log removed meanwhile cannot be read at all).
@@ -107,13 +113,14 @@ class Undo {
     // A log replaced while the list was shown can hold another object's line at that number.
     const LogRowKind kind = RowKindOf(line->second);
     if (kind != row.kind || !RowKeyEqual()(RowKeyOf(line->second, kind), row.key)) return Changed();
-    lines.emplace(row.line, &line->second);
+    lines.emplace(row.line, std::pair(&line->second, current_));
     // Every deleted value of the key comes back: an add-on logs one line per value, and one
     // command line can have been taken out of several Run keys (of both hives, and of both views of
     // the machine). A service's first line holds its start value from before the program's first change.
     if (!IsValueLine(kind)) return;
     if (const auto more = log_.sameKey.find(row.line); more != log_.sameKey.end())
-      for (std::int32_t number : more->second) lines.emplace(number, &log_.byNumber.at(number));
+      for (std::int32_t number : more->second)
+        lines.emplace(number, std::pair(&log_.byNumber.at(number), current_));
   }
 
   void Line(const Fields& fields) {
@@ -123,15 +130,28 @@ class Undo {
       const auto start = StartValueToRestore(fields);
       if (!start) return Refuse();
       // A service removed meanwhile is passed over, as the switch itself would.
-      if (!os::Current().registry->KeyExists(os::Hive::LocalMachine, kServicesKey + name)) return;
+      const std::string key = kServicesKey + name;
+      if (!os::Current().registry->KeyExists(os::Hive::LocalMachine, key))
+        return Note(FormatText("Der Dienst ist nicht mehr vorhanden."));
       if (!IsServiceToRestore(name)) return Refuse();
-      Operation([&] { ChangeServiceStart(name, *start, false); });
+      // The switch passes a key it cannot write over without a word.
+      if (!os::Current().registry->CanChangeValues(os::Hive::LocalMachine, key))
+        return Note(FormatText("Zugriff verweigert"));
+      Operation([&] {
+        ChangeServiceStart(name, *start, false);
+        Did(FormatText("Startwert %1 zurückgeschrieben", {std::to_string(*start)}));
+      });
     } else if (kind == kLogSchTaskDeactivate) {
+      // Connecting to a scheduler whose service does not run would start it; without windows there
+      // may be none to start (Safe Mode), and the task waits for a normal start of Windows.
+      if (mode_ == UndoMode::WithoutWindows && !os::Current().tasks->IsServiceRunning())
+        return Note(FormatText("Die Aufgabenplanung läuft nicht."));
       Operation([&] {
         const os::TaskResult result = EnableTaskEverywhere(FieldOf(fields, 1));
         if (result < 0)
           throw ProgramError(result,
                              os::Current().system->ErrorDescription(static_cast<std::uint32_t>(result)));
+        Did(FormatText("Aufgabe eingeschaltet"));
       });
     } else if (kind == kLogRegDelete) {
       WriteBack(fields);
@@ -155,61 +175,94 @@ class Undo {
       if (copied.outcome == CopyBackOutcome::Failed)
         throw ProgramError(static_cast<std::int32_t>(copied.error),
                            os::Current().system->ErrorDescription(copied.error));
+      if (copied.outcome == CopyBackOutcome::Copied) Did(FormatText("Datei aus der Quarantäne zurückgelegt"));
       if (copied.outcome != CopyBackOutcome::OtherFileThere) return;
-      ShowRunError(kErrorFileExists,
-                   "Im Autostart-Ordner liegt schon eine andere Datei namens '" + row.key +
-                       "'. Sie bleibt, wie sie ist; die Kopie aus der Quarantäne wird nicht zurückgelegt.");
+      Show(kErrorFileExists, "Im Autostart-Ordner liegt schon eine andere Datei namens '" + row.key +
+                                 "'. Sie bleibt, wie sie ist; die Kopie aus der Quarantäne wird nicht zurückgelegt.");
+      Note(FormatText("Im Autostart-Ordner liegt eine andere Datei dieses Namens."));
     });
   }
 
  private:
+  // One operation of the run: a failure is shown and the run goes on with the next.
+  void Operation(const std::function<void()>& operation) {
+    try {
+      operation();
+    } catch (const ProgramError& error) {
+      Show(error.number(), error.what());
+      Note(ReasonOf(error.number(), error.what()));
+    } catch (const std::exception& error) {
+      Show(0, error.what());
+      Note(error.what());
+    }
+  }
+
   void WriteBack(const Fields& fields) {
     const auto place = WriteBackPlaceOf(fields);
     if (!place) return Refuse();
     Operation([&] {
       const std::string& name = FieldOf(fields, 2);
       const std::string& data = FieldOf(fields, 3);
-      if (WriteBackType(data) == os::kRegSz)
-        WriteRegString(place->hive, place->key, name, data);
-      else
-        os::Current().registry->SetValue(place->hive, place->key, name, {os::kRegExpandSz, data});
+      auto& registry = *os::Current().registry;
+      if (!registry.SetValue(place->hive, place->key, name, {WriteBackType(data), data}))
+        return Note(registry.CanChangeValues(place->hive, place->key)
+                        ? FormatText("Der Wert ließ sich nicht schreiben.")
+                        : FormatText("Zugriff verweigert"));
+      Did(FormatText("Wert '%1' zurückgeschrieben", {name}));
     });
   }
 
+  void Show(std::int32_t number, const std::string& description) {
+    if (mode_ == UndoMode::Wizard) ShowRunError(number, description);
+  }
+  // Why the current row may not be back: its first reason is kept.
+  void Note(const std::string& reason) {
+    if (current_ < results_.size() && results_[current_].reason.empty()) results_[current_].reason = reason;
+  }
+  void Did(const std::string& what) {
+    if (current_ >= results_.size()) return;
+    std::string& done = results_[current_].done;
+    done += (done.empty() ? "" : "; ") + what;
+  }
+
   void Refuse() {
+    Note(FormatText("Abgelehnt: Der Eintrag zeigt auf eine fremde Stelle."));
     if (refused_) return;
     refused_ = true;
-    ShowRunError(
-        kErrorForeignPlace,
-        "Das Änderungsprotokoll oder die Quarantäne enthält Einträge, die auf fremde Stellen zeigen. "
-        "Sie werden nicht rückgängig gemacht.");
+    Show(kErrorForeignPlace,
+         "Das Änderungsprotokoll oder die Quarantäne enthält Einträge, die auf fremde Stellen zeigen. "
+         "Sie werden nicht rückgängig gemacht.");
   }
 
   void RefuseFolder(const std::string& folder) {
+    Note(FormatText("Abgelehnt: Der Autostart-Ordner liegt nicht an seinem Platz."));
     if (!refusedFolders_.insert(ToLowerText(folder)).second) return;
-    ShowRunError(kErrorForeignFolder,
-                 "Der Autostart-Ordner '" + folder +
-                     "' liegt nicht an seinem Platz im Benutzerprofil oder wird über eine "
-                     "Verknüpfung erreicht. Es werden keine Dateien dorthin zurückgelegt.");
+    Show(kErrorForeignFolder, "Der Autostart-Ordner '" + folder +
+                                  "' liegt nicht an seinem Platz im Benutzerprofil oder wird über eine "
+                                  "Verknüpfung erreicht. Es werden keine Dateien dorthin zurückgelegt.");
   }
 
   void RefuseQuarantine(const std::string& folder) {
+    Note(FormatText("Abgelehnt: Die Quarantäne liegt nicht an ihrem Platz."));
     if (!refusedFolders_.insert(ToLowerText(folder)).second) return;
-    ShowRunError(kErrorForeignFolder,
-                 "Die Quarantäne '" + folder +
-                     "' liegt nicht im Anwendungsdaten-Ordner des Benutzers oder wird über "
-                     "eine Verknüpfung erreicht. Es werden keine Dateien daraus zurückgelegt.");
+    Show(kErrorForeignFolder, "Die Quarantäne '" + folder +
+                                  "' liegt nicht im Anwendungsdaten-Ordner des Benutzers oder wird über "
+                                  "eine Verknüpfung erreicht. Es werden keine Dateien daraus zurückgelegt.");
   }
 
   void Changed() {
+    Note(FormatText("Abgelehnt: Die Zeile im Änderungsprotokoll nennt nicht mehr diese Änderung."));
     if (changed_) return;
     changed_ = true;
-    ShowRunError(kErrorLogChanged,
-                 "Das Änderungsprotokoll wurde geändert, seit die Liste gelesen wurde. Einträge, deren Zeile "
-                 "nicht mehr dieselbe Änderung nennt, werden nicht rückgängig gemacht.");
+    Show(kErrorLogChanged,
+         "Das Änderungsprotokoll wurde geändert, seit die Liste gelesen wurde. Einträge, deren Zeile "
+         "nicht mehr dieselbe Änderung nennt, werden nicht rückgängig gemacht.");
   }
 
   const LogLines& log_;
+  const UndoMode mode_;
+  std::vector<RowUndoResult>& results_;
+  std::size_t current_ = 0;
   bool refused_ = false;
   bool changed_ = false;
   std::unordered_set<std::string> refusedFolders_;
@@ -269,33 +322,61 @@ std::uint32_t WriteBackType(const std::string& data) {
   return ReferencesEnvironmentVariable(data) ? os::kRegExpandSz : os::kRegSz;
 }
 
-void UndoRows(const std::vector<RestoreRow>& rows, const std::vector<std::size_t>& order) {
+std::vector<RowUndoResult> UndoRows(const std::vector<RestoreRow>& rows, const std::vector<std::size_t>& order,
+                                    UndoMode mode) {
+  const bool withoutWindows = mode == UndoMode::WithoutWindows;
+  std::vector<const RestoreRow*> ordered;
+  std::vector<RowUndoResult> results;
+  for (std::size_t index : order) {
+    if (index >= rows.size()) continue;
+    ordered.push_back(&rows[index]);
+    results.push_back({index, "", RowState::Changed, ""});
+  }
+  // What is back already stays as it is: a second undo of the same rows changes nothing.
+  const std::vector<RowState> before = ReadRowStatesOf(ordered, withoutWindows);
   std::unordered_set<std::int32_t> wanted;
-  for (std::size_t index : order)
-    if (index < rows.size() && rows[index].line > 0) wanted.insert(rows[index].line);
+  for (std::size_t i = 0; i < ordered.size(); ++i)
+    if (before[i] != RowState::Back && ordered[i]->line > 0) wanted.insert(ordered[i]->line);
   // A free handle is taken into the slot even when no row of the log is ticked: while the run
   // works, the slot holds the log open for reading, and what the undo changes is not logged.
   const LogLines log = ReadLogLines(wanted);
-  Undo undo(log);
-  std::map<std::int32_t, const Fields*> lines;
-  std::vector<const RestoreRow*> files;
-  for (std::size_t index : order) {
-    if (index >= rows.size()) continue;
-    if (rows[index].line > 0)
-      undo.Gather(rows[index], lines);
+  Undo undo(log, mode, results);
+  std::map<std::int32_t, std::pair<const Fields*, std::size_t>> lines;
+  std::vector<std::size_t> files;
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    if (before[i] == RowState::Back) continue;
+    undo.For(i);
+    if (ordered[i]->line > 0)
+      undo.Gather(*ordered[i], lines);
     else
-      files.push_back(&rows[index]);
+      files.push_back(i);
   }
-  for (const auto& [number, fields] : lines) {
+  for (const auto& [number, line] : lines) {
     YieldToWindowsIfDue();
-    undo.Line(*fields);
+    undo.For(line.second);
+    undo.Line(*line.first);
   }
-  for (const RestoreRow* row : files) {
+  for (std::size_t i : files) {
     YieldToWindowsIfDue();
-    undo.CopyBack(*row);
+    undo.For(i);
+    undo.CopyBack(*ordered[i]);
   }
   // A slot that could not take the log for reading may hold another's log; it stays as it is.
   if (log.readable) CloseChangeLog();
+
+  const std::vector<RowState> after = ReadRowStatesOf(ordered, withoutWindows);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    RowUndoResult& result = results[i];
+    result.state = after[i];
+    if (before[i] == RowState::Back && result.done.empty())
+      result.done = FormatText("nichts (war schon wieder da)");
+    if (result.done.empty()) result.done = FormatText("nichts");
+    if (after[i] == RowState::Back)
+      result.reason.clear();
+    else if (result.reason.empty())
+      result.reason = FormatText("Zustand danach: %1", {RowStateText(after[i])});
+  }
+  return results;
 }
 
 }  // namespace flinkolo

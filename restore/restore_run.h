@@ -50,14 +50,30 @@ std::optional<std::int32_t> StartValueToRestore(const std::vector<std::string>& 
 // way and goes back as REG_SZ.
 std::uint32_t WriteBackType(const std::string& data);
 
+// What the undo of one row came to.
+struct RowUndoResult {
+  std::size_t row = 0;  // the row's index
+  std::string done;     // what the undo did to the row's object ("nichts" when nothing)
+  RowState state = RowState::Changed;  // the object as read back from the machine after the undo
+  std::string reason;   // why the object is not back; empty when it is
+};
+
+// The wizard shows each failure as it happens; the undo without windows shows nothing, and asks
+// the task scheduler only while its service runs (Safe Mode has none, and connecting would try to
+// start it).
+enum class UndoMode { Wizard, WithoutWindows };
+
 // Undoes the rows from one reading of the change log: the lines of the given log rows in the
 // order they were logged, so that of two changes of one value the later one is what stays; then
-// the quarantine rows in the order given. The log stays open for reading in its slot until the
-// end, so that nothing the undo does is logged. Each failure is shown as
-// "subExecuteWork: [number] description" and the run goes on with the next operation; entries
-// that point to a foreign place, and rows whose line changed, are said once per run. A file in
-// the startup folder is never replaced: one that differs from its quarantined copy is left as it
-// is and said.
-void UndoRows(const std::vector<RestoreRow>& rows, const std::vector<std::size_t>& order);
+// the quarantine rows in the order given. A row whose object is back already is left as it is.
+// The log stays open for reading in its slot until the end, so that nothing the undo does is
+// logged. In the wizard each failure is shown as "subExecuteWork: [number] description" and the
+// run goes on with the next operation; entries that point to a foreign place, and rows whose line
+// changed, are said once per run. A file in the startup folder is never replaced: one that differs
+// from its quarantined copy is left as it is and said.
+// Afterwards each row's object is read back from the machine: one result per row of the order
+// that names a row, in that order.
+std::vector<RowUndoResult> UndoRows(const std::vector<RestoreRow>& rows, const std::vector<std::size_t>& order,
+                                    UndoMode mode = UndoMode::Wizard);
 
 }  // namespace flinkolo

@@ -9,6 +9,7 @@
 #include "core/texts.h"
 #include "engine/restart.h"
 #include "os/platform.h"
+#include "restore/restore_report.h"
 #include "restore/restore_run.h"
 #include "restore/row_state.h"
 
@@ -201,11 +202,15 @@ void RestoreWizard::subExecuteWork() {
   std::vector<std::size_t> ticked;
   for (std::size_t row : shown)
     if (list.IsChecked(row)) ticked.push_back(row);
+  results_.clear();
   try {
-    UndoRows(rows_, ticked);
+    results_ = UndoRows(rows_, ticked);
   } catch (const std::exception&) {
     // Every operation reports its own failure; nothing else may end the run early.
   }
+  // The rows keep what the run read back, as the list will show them at its next opening.
+  for (const RowUndoResult& result : results_) rows_[result.row].state = result.state;
+  view_.ShowResults(ResultsSummary(results_), RowsNotBack(results_, rows_));
 
   mblnWorkInProgress = false;
   job.Release();

@@ -9,6 +9,7 @@
 #include "core/list_sort.h"
 #include "os/forms.h"
 #include "restore/restore_list.h"
+#include "restore/restore_run.h"
 
 namespace flinkolo {
 
@@ -44,6 +45,8 @@ class RestoreView {
   virtual void Focus(RestoreFocus control) = 0;
   // The window's pictures.
   virtual void DoTheme() = 0;
+  // The last page's account of the run: a summary, and the rows that are not back, one a line.
+  virtual void ShowResults(const std::string& summary, const std::vector<std::string>& notBack) = 0;
 };
 
 class RestoreWizard {
@@ -69,6 +72,8 @@ class RestoreWizard {
 
   // The rows as the list was built, by the numbers the list knows them by.
   const std::vector<RestoreRow>& rows() const { return rows_; }
+  // What the last run came to, row by row.
+  const std::vector<RowUndoResult>& results() const { return results_; }
   RestoreButtonState button(RestoreButton which) const { return buttons_[static_cast<int>(which)]; }
 
   int miAktStep = kRestorePageChoice;
@@ -85,6 +90,7 @@ class RestoreWizard {
   RestoreView& view_;
   os::Form& window_;
   std::vector<RestoreRow> rows_;
+  std::vector<RowUndoResult> results_;
   int shownPage_ = 0;  // the page SubShowStep showed last
   // The page changes under the pointer: Next and Back take no click that comes too soon after.
   ClickGuard pageChange_;

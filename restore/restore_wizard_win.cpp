@@ -71,6 +71,10 @@ void frmRestore::OnLoad() {
       std::make_unique<Win32ProgressPage>(*this, frames_[kRestorePageProgress], bodyFont_.get(), "", "");
   Label(frames_[kRestorePageFinished], 0, 960, 7335, 855,
         "Bitte starten Sie den Computer jetzt neu, damit die Änderungen wirksam werden.", bodyFont_.get());
+  resultSummary_ = Label(frames_[kRestorePageFinished], 0, 1860, 7335, 375, "", boldFont_.get());
+  resultRows_ = CreateControl(frames_[kRestorePageFinished], L"EDIT", "",
+                              WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                              {0, 2280, 7335, 1935}, kIdResultRows, bodyFont_.get());
   logic_.Load();
 }
 
@@ -79,6 +83,14 @@ void frmRestore::DoTheme() {
   SetBackgroundPicture(PicturePath("bg-window.bmp"));
   if (os::win::LoadButtonPicture(sftIcon_, PicturePath("restore.png"), icon_)) ShowWindow(sftIcon_, SW_SHOW);
   os::win::LoadButtonPicture(cmdInfo_, PicturePath("balloonhelp.png"), helpPicture_);
+}
+
+void frmRestore::ShowResults(const std::string& summary, const std::vector<std::string>& notBack) {
+  SetWindowTextW(resultSummary_, os::win::Widen(summary).c_str());
+  std::string rows;
+  for (const std::string& row : notBack) rows += (rows.empty() ? "" : "\r\n") + row;
+  SetWindowTextW(resultRows_, os::win::Widen(rows).c_str());
+  ShowWindow(resultRows_, notBack.empty() ? SW_HIDE : SW_SHOW);
 }
 
 HWND frmRestore::frameStep(int page) const { return frames_[page]; }

@@ -32,6 +32,7 @@ class frmRestore : public os::win::Win32Form, public RestoreView, public Progres
   os::CheckList& lvRestore() override { return *lvRestore_; }
   void Focus(RestoreFocus control) override;
   void DoTheme() override;
+  void ShowResults(const std::string& summary, const std::vector<std::string>& notBack) override;
 
   // The controls by their names, for tests.
   HWND frameStep(int page) const;
@@ -40,6 +41,8 @@ class frmRestore : public os::win::Win32Form, public RestoreView, public Progres
   HWND optRestoreSome() const { return optRestoreSome_; }
   HWND optRestoreEverything() const { return optRestoreEverything_; }
   HWND listWindow() const { return lvRestore_ ? lvRestore_->hwnd() : nullptr; }
+  HWND resultSummary() const { return resultSummary_; }
+  HWND resultRows() const { return resultRows_; }
   os::win::Win32CheckList& restoreList() { return *lvRestore_; }
 
   // The control ids, which the tests of the whole program press.
@@ -50,7 +53,8 @@ class frmRestore : public os::win::Win32Form, public RestoreView, public Progres
     kIdInfo,
     kIdList,
     kIdRestoreSome,
-    kIdRestoreEverything
+    kIdRestoreEverything,
+    kIdResultRows
   };
 
  protected:
@@ -73,6 +77,8 @@ class frmRestore : public os::win::Win32Form, public RestoreView, public Progres
   HWND sftIcon_ = nullptr;
   HWND optRestoreSome_ = nullptr;
   HWND optRestoreEverything_ = nullptr;
+  HWND resultSummary_ = nullptr;
+  HWND resultRows_ = nullptr;  // read-only, so that the reasons can be selected and copied
   std::unique_ptr<os::win::Win32CheckList> lvRestore_;
   std::unique_ptr<Win32ProgressPage> progress_;
   os::win::UniqueHfont titleFont_, bodyFont_, boldFont_;

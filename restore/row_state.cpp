@@ -91,16 +91,26 @@ RowState ReadRowState(const RestoreRow& row, const TaskCensus& census) {
 
 }  // namespace
 
-void ReadRowStates(std::vector<RestoreRow>& rows) {
+std::vector<RowState> ReadRowStatesOf(const std::vector<const RestoreRow*>& rows, bool schedulerOnlyWhileRunning) {
   TaskCensus census;
-  if (std::any_of(rows.begin(), rows.end(),
-                  [](const RestoreRow& row) { return row.kind == LogRowKind::Task; })) {
+  if (std::any_of(rows.begin(), rows.end(), [](const RestoreRow* row) { return row->kind == LogRowKind::Task; })) {
     try {
-      census = CountTasksByName();
+      if (!schedulerOnlyWhileRunning || os::Current().tasks->IsServiceRunning()) census = CountTasksByName();
     } catch (const std::exception&) {
     }
   }
-  for (RestoreRow& row : rows) row.state = ReadRowState(row, census);
+  std::vector<RowState> states;
+  states.reserve(rows.size());
+  for (const RestoreRow* row : rows) states.push_back(ReadRowState(*row, census));
+  return states;
+}
+
+void ReadRowStates(std::vector<RestoreRow>& rows) {
+  std::vector<const RestoreRow*> all;
+  all.reserve(rows.size());
+  for (const RestoreRow& row : rows) all.push_back(&row);
+  const std::vector<RowState> states = ReadRowStatesOf(all, false);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].state = states[i];
 }
 
 }  // namespace flinkolo

@@ -8,6 +8,7 @@
 #include "os/win/running_mark_win.h"
 #include "windows/main_window_win.h"
 #include "windows/statistics_win.h"
+#include "restore/restore_without_windows.h"
 #include "wizard/program_uninstall.h"
 
 namespace flinkolo {
@@ -21,6 +22,7 @@ class AppWindows : public ProgramWindows {
     frmAssistentOptimizer& wizard = main_.wizard();
     flinkolo::UninstallPendingPrograms(wizard, wizard.logic(), wizard.uninstallPage().logic());
   }
+  int RestoreWithoutWindows() override { return flinkolo::RestoreWithoutWindows(); }
 
  private:
   frmMain main_;

@@ -136,6 +136,7 @@ class FakeSystem : public System {
   std::string UserName() override { return userName; }
   std::uint32_t LastError() override { return lastError; }
   std::string ErrorDescription(std::uint32_t error) override { return "Fehler " + std::to_string(error); }
+  void PrintToConsole(const std::string& text) override { console += text; }
   void ExitProcess(int exitCode) override { exitCodes.push_back(exitCode); }
 
   // Windows 7 Professional unless a test says otherwise.
@@ -149,6 +150,7 @@ class FakeSystem : public System {
   std::string computerName = "BUERO-PC";
   std::string userName = "Anna";
   std::vector<int> exitCodes;
+  std::string console;  // everything printed
   std::uint32_t lastError = 5;
 };
 

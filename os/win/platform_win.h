@@ -80,6 +80,7 @@ class WinSystem : public System {
   std::string UserName() override;
   std::uint32_t LastError() override;
   std::string ErrorDescription(std::uint32_t error) override;
+  void PrintToConsole(const std::string& text) override;
   void ExitProcess(int exitCode) override;
 };
 

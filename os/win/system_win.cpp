@@ -146,6 +146,37 @@ std::string WinSystem::ErrorDescription(std::uint32_t error) {
   return description;
 }
 
+void WinSystem::PrintToConsole(const std::string& text) {
+  std::string lines;
+  for (char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  UniqueFileHandle console;
+  // A program of the windows subsystem gets no console of its own; started from a command prompt
+  // without a redirection, it writes into the prompt's.
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    console = UniqueFileHandle(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr));
+    if (!console) return;
+    out = console.get();
+  }
+  const std::wstring wide = Widen(lines);
+  DWORD mode = 0, written = 0;
+  if (GetConsoleMode(out, &mode)) {
+    WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+  // A file or a pipe gets the console's code page, as the command prompt's own commands write it.
+  UINT codePage = GetConsoleOutputCP();
+  if (codePage == 0) codePage = GetOEMCP();
+  const int size =
+      WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size, nullptr, nullptr);
+  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
 void WinSystem::ExitProcess(int exitCode) { ::ExitProcess(static_cast<UINT>(exitCode)); }
 
 }  // namespace flinkolo::os::win

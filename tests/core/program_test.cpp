@@ -15,9 +15,13 @@ TEST(RunMode, WholeArgumentTextLowerCased) {
   struct {
     const char* args;
     RunMode mode;
-  } cases[] = {{"/stat", RunMode::Statistics}, {"/STAT", RunMode::Statistics},  {"/Start", RunMode::StartAtLogon},
-               {"", RunMode::Normal},          {"/stat x", RunMode::Normal},      {"stat", RunMode::Normal},
-               {" /stat", RunMode::Normal},    {"/startx", RunMode::Normal}};
+  } cases[] = {{"/stat", RunMode::Statistics},    {"/STAT", RunMode::Statistics},
+               {"/Start", RunMode::StartAtLogon},  {"/Restore", RunMode::Restore},
+               {"/?", RunMode::Switches},          {"", RunMode::Normal},
+               {"stat", RunMode::Normal},          {" /stat", RunMode::Normal},
+               {"restore", RunMode::Normal},       {"C:\\Daten\\x.txt", RunMode::Normal},
+               {"/stat x", RunMode::UnknownSwitch}, {"/startx", RunMode::UnknownSwitch},
+               {"/restore all", RunMode::UnknownSwitch}, {"/h", RunMode::UnknownSwitch}};
   for (auto& c : cases) EXPECT_EQ(RunModeOf(c.args), c.mode) << c.args;
 }
 
@@ -54,9 +58,14 @@ class TestWindows : public ProgramWindows {
   os::Form& MainWindow() override { return main; }
   os::Form* StatisticsWindow() override { return &stats; }
   void UninstallPendingPrograms() override { journal_->push_back("uninstall"); }
+  int RestoreWithoutWindows() override {
+    journal_->push_back("restore");
+    return restoreExitCode;
+  }
 
   FakeForm main;
   FakeForm stats;
+  int restoreExitCode = 0;
 
  private:
   std::vector<std::string>* journal_;
@@ -339,6 +348,40 @@ TEST_F(EndProgramTest, FadeOutStepsDownIn40MsStepsUnlessCancelled) {
   EXPECT_EQ(form.alphas, (std::vector<int>{254, 204, 154, 104, 54, 4}));
   EXPECT_EQ(platform_.clock.nowMs, 240u);
   EXPECT_EQ(gfrmCurrentChild, nullptr);
+}
+
+// The user's switches open no window and leave the start's other work (the task scheduler, a
+// pending uninstall batch) alone; their exit code is the program's.
+TEST_F(MainRun, TheUsersSwitchesOpenNoWindowAndEndWithTheirExitCode) {
+  struct {
+    const char* arguments;
+    std::vector<std::string> journal;
+    int exitCode;
+    bool printsSwitches;
+  } cases[] = {{"/restore", {"restore"}, 1, false},
+               {"/RESTORE", {"restore"}, 1, false},
+               {"/?", {}, 0, true},
+               {"/x", {}, 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    journal_.clear();
+    platform_.system.exitCodes.clear();
+    platform_.system.console.clear();
+    platform_.system.arguments = c.arguments;
+    windows_.restoreExitCode = 1;
+    WriteRegString(settings::kHive, settings::kKey, settings::kDeinstallPrograms, "\tProg\t");
+    StartAgainAtLogon("");
+    const auto tasksBefore = platform_.tasks.tasks.size();
+    Main(windows_);
+    EXPECT_EQ(journal_, c.journal);
+    EXPECT_EQ(platform_.system.exitCodes, std::vector<int>{c.exitCode});
+    EXPECT_EQ(platform_.system.console.find("/restore") != std::string::npos, c.printsSwitches);
+    EXPECT_EQ(platform_.system.console.find("Unbekannter Schalter: /x") != std::string::npos,
+              std::string(c.arguments) == "/x");
+    EXPECT_EQ(platform_.tasks.tasks.size(), tasksBefore);
+    EXPECT_EQ(platform_.tasks.deleteCalls, 0);
+    EXPECT_TRUE(platform_.ui.shown.empty());
+  }
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ class FakeRestoreView : public RestoreView {
   os::CheckList& lvRestore() override { return list; }
   void Focus(RestoreFocus control) override { focus.push_back(control); }
   void DoTheme() override { ++themes; }
+  void ShowResults(const std::string& text, const std::vector<std::string>& rows) override {
+    summary = text;
+    notBack = rows;
+  }
 
   std::vector<int> shown;
   RestoreButtonState buttons[3];
@@ -26,6 +30,8 @@ class FakeRestoreView : public RestoreView {
   os::fake::FakeCheckList list;
   std::vector<RestoreFocus> focus;
   int themes = 0;
+  std::string summary;
+  std::vector<std::string> notBack;
 };
 
 }  // namespace flinkolo

@@ -860,5 +860,145 @@ TEST_F(RestoreRunTest, TheTypeOfAValueAsksForEachNameBetweenTwoPercentSignsOnce)
   EXPECT_EQ(WriteBackType(crafted), os::kRegExpandSz);
 }
 
+// ---- what the run came to, row by row ----
+
+TEST_F(RestoreRunTest, EveryRowIsReadBackAndTheLastPageSaysAllAreBack) {
+  Service("TrkWks", 4);
+  os::TaskDefinition disabled;
+  disabled.settings.enabled = false;
+  disabled.triggers.push_back({os::kTriggerLogon, "", ""});
+  platform_.tasks.AddTask("\\", "Updater", disabled);
+  Quarantine(kQuarantineStartup, "Flotte.lnk", "Verweis auf Flotte");
+  WriteLog(ServiceLine("TrkWks", "2", "4") + RunLine(kHkcuRun, "Blauwal", "C:\\Blauwal\\update.exe") +
+           TaskLine("Updater"));
+  UndoEverything();
+  EXPECT_EQ(view_.summary, "Alle 4 Änderungen sind rückgängig gemacht.");
+  EXPECT_TRUE(view_.notBack.empty());
+  ASSERT_EQ(wizard_.results().size(), 4u);
+  for (const RowUndoResult& result : wizard_.results()) {
+    EXPECT_EQ(result.state, RowState::Back) << result.row;
+    EXPECT_EQ(wizard_.rows()[result.row].state, RowState::Back);
+    EXPECT_TRUE(result.reason.empty()) << result.reason;
+  }
+  std::vector<std::string> done;
+  for (const RowUndoResult& result : wizard_.results()) done.push_back(result.done);
+  std::sort(done.begin(), done.end());
+  EXPECT_EQ(done, (std::vector<std::string>{"Aufgabe eingeschaltet", "Datei aus der Quarantäne zurückgelegt",
+                                            "Startwert 2 zurückgeschrieben", "Wert 'Blauwal' zurückgeschrieben"}));
+}
+
+struct NotBackCase {
+  const char* name;
+  std::function<void(RestoreRunTest&)> setUp;  // the store and the machine, before the list is read
+  std::function<void(RestoreRunTest&)> meanwhile = nullptr;  // after the list is read
+  std::string reason;
+};
+void PrintTo(const NotBackCase& c, std::ostream* out) { *out << c.name; }
+
+class RowNotBack : public RestoreRunTest, public ::testing::WithParamInterface<NotBackCase> {
+ public:
+  using RestoreRunTest::Quarantine;
+  using RestoreRunTest::Service;
+  using RestoreRunTest::WriteLog;
+  os::fake::FakePlatform& platform() { return platform_; }
+};
+
+TEST_P(RowNotBack, IsListedWithItsReasonOnTheLastPage) {
+  Service("WerSvc", 4);
+  GetParam().setUp(*this);
+  WriteLog(ServiceLine("WerSvc", "3", "4") + LogContent());
+  form_.Load();
+  ASSERT_EQ(wizard_.rows().size(), 2u);
+  if (GetParam().meanwhile) GetParam().meanwhile(*this);
+  view_.everything = true;
+  wizard_.cmdNext_Click();
+  EXPECT_EQ(StartOf("WerSvc"), 3);  // the other row goes back all the same
+  EXPECT_EQ(view_.summary, "1 von 2 Änderungen sind nicht rückgängig gemacht.");
+  std::string text;
+  for (const RowUndoResult& result : wizard_.results())
+    if (result.state != RowState::Back) text = wizard_.rows()[result.row].text;
+  EXPECT_EQ(view_.notBack, std::vector<std::string>{text + " – " + GetParam().reason});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restore, RowNotBack,
+    ::testing::Values(
+        NotBackCase{"ServiceKeyWithoutRights",
+                    [](RestoreRunTest& t) {
+                      auto& test = static_cast<RowNotBack&>(t);
+                      test.Service("TrkWks", 4);
+                      test.platform().registry.readOnlyKeys.insert(std::string(kServicesKey) + "TrkWks");
+                      test.WriteLog(RestoreFixture::ServiceLine("TrkWks", "2", "4"));
+                    },
+                    nullptr, "Zugriff verweigert"},
+        NotBackCase{"ServiceRemovedMeanwhile",
+                    [](RestoreRunTest& t) {
+                      auto& test = static_cast<RowNotBack&>(t);
+                      test.WriteLog(RestoreFixture::ServiceLine("Fort", "2", "4"));
+                    },
+                    nullptr, "Der Dienst ist nicht mehr vorhanden."},
+        NotBackCase{"RunKeyWithoutRights",
+                    [](RestoreRunTest& t) {
+                      auto& test = static_cast<RowNotBack&>(t);
+                      test.platform().registry.readOnlyKeys.insert(RestoreFixture::kRun);
+                      test.WriteLog(RestoreFixture::RunLine(RestoreFixture::kHkcuRun, "Blauwal", "C:\\Blauwal\\update.exe"));
+                    },
+                    nullptr, "Zugriff verweigert"},
+        NotBackCase{"ValueOfAForeignKey",
+                    [](RestoreRunTest& t) {
+                      auto& test = static_cast<RowNotBack&>(t);
+                      test.WriteLog(RestoreFixture::RunLine("HKCU\\Software\\Fremd", "Blauwal", "C:\\Blauwal\\update.exe"));
+                    },
+                    nullptr, "Abgelehnt: Der Eintrag zeigt auf eine fremde Stelle."},
+        NotBackCase{"TaskWithoutRights",
+                    [](RestoreRunTest& t) {
+                      auto& test = static_cast<RowNotBack&>(t);
+                      test.WriteLog(RestoreFixture::TaskLine("Updater"));
+                      test.platform().tasks.unavailable = static_cast<os::TaskResult>(0x80070005u);
+                    },
+                    nullptr, "Zugriff verweigert"},
+        NotBackCase{"OtherFileInTheStartupFolder",
+                    [](RestoreRunTest& t) {
+                      auto& test = static_cast<RowNotBack&>(t);
+                      test.Quarantine(kQuarantineStartup, "Flotte.lnk", "Verweis auf Flotte");
+                      test.platform().files.AddFile(std::string(RestoreFixture::kStartup) + "\\Flotte.lnk", os::kAttrNormal,
+                                                    "etwas anderes");
+                    },
+                    nullptr, "Im Autostart-Ordner liegt eine andere Datei dieses Namens."},
+        NotBackCase{"QuarantinedFileInUse",
+                    [](RestoreRunTest& t) {
+                      auto& test = static_cast<RowNotBack&>(t);
+                      test.Quarantine(kQuarantineStartup, "Flotte.lnk", "Verweis auf Flotte");
+                      test.platform().files.failCopy.insert(ProductDataFolder() +
+                                                            "\\Quarantine\\Startup\\Flotte.lnk");
+                      test.platform().system.lastError = 32;
+                    },
+                    nullptr, "Datei wird verwendet"},
+        NotBackCase{"LineChangedMeanwhile",
+                    [](RestoreRunTest& t) {
+                      auto& test = static_cast<RowNotBack&>(t);
+                      test.Service("TrkWks", 4);
+                      test.WriteLog(RestoreFixture::ServiceLine("TrkWks", "2", "4"));
+                    },
+                    [](RestoreRunTest& t) {
+                      auto& test = static_cast<RowNotBack&>(t);
+                      test.WriteLog(RestoreFixture::ServiceLine("WerSvc", "3", "4") + RestoreFixture::ServiceLine("Spooler", "2", "4"));
+                    },
+                    "Abgelehnt: Die Zeile im Änderungsprotokoll nennt nicht mehr diese Änderung."}),
+    [](const ::testing::TestParamInfo<NotBackCase>& info) { return std::string(info.param.name); });
+
+// A row that is back already is left as it is: undoing it once more writes nothing.
+TEST_F(RestoreRunTest, ARowThatIsBackAlreadyIsNotWrittenAgain) {
+  Service("TrkWks", 2);
+  WriteLog(ServiceLine("TrkWks", "2", "4") + RunLine(kHkcuRun, "Blauwal", "C:\\Blauwal\\update.exe"));
+  WriteRegString(Hive::CurrentUser, kRun, "Blauwal", "C:\\Blauwal\\update.exe");
+  int writes = 0;
+  platform_.registry.afterChange = [&] { ++writes; };
+  UndoEverything();
+  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(view_.summary, "Alle 2 Änderungen sind rückgängig gemacht.");
+  for (const RowUndoResult& result : wizard_.results()) EXPECT_EQ(result.done, "nichts (war schon wieder da)");
+}
+
 }  // namespace
 }  // namespace flinkolo
