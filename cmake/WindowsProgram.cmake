@@ -227,6 +227,11 @@ add_test(NAME win.program.quick_optimization_ending_processes
 # A quick optimization and "Alles rückgängig machen" give the machine back as it was.
 add_test(NAME win.program.restore_round_trip
          COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/restore_round_trip.sh $<TARGET_FILE_DIR:pcflinkolo> ${CMAKE_SOURCE_DIR})
+# The same with "pcflinkolo.exe /restore" from a command prompt, the task scheduler stopped; a second
+# run changes nothing, and the restore wizard then shows every row back.
+add_test(NAME win.program.restore_without_windows
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/restore_without_windows.sh $<TARGET_FILE_DIR:pcflinkolo>
+         ${CMAKE_SOURCE_DIR})
 # The main window after a quick optimization: the day of the run once the wizard closes, and the
 # end of the program once a run cancelled by closing the main window has stopped.
 add_test(NAME win.program.main_window_after_a_run
@@ -274,13 +279,14 @@ add_test(NAME win.release.portable_zip
 add_test(NAME win.release.list_of_files
          COMMAND ${Python3_EXECUTABLE} ${RELEASE_TOOL} check-sources ${RELEASE_LIST} ${CMAKE_SOURCE_DIR})
 set(WINE_TESTS ${SETUP_TESTS} win.program.windows_without_pictures win.program.help_viewer win.defrag win.demo.uninstallers win.program.uninstall_batch win.program.quick_optimization win.program.quick_optimization_ending_processes
-    win.program.restore_round_trip win.program.main_window_after_a_run win.program.statistics_after_a_run
+    win.program.restore_round_trip win.program.restore_without_windows win.program.main_window_after_a_run win.program.statistics_after_a_run
     win.program.kill_during_services win.processes win.tasks_without_rpc win.ports win.version.win7 win.version.vista win.version.winxp win.program.runs_and_ends
     win.program.start_on_xp win.program.keyboard win.program.menus)
 set_tests_properties(${WINE_TESTS} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine)
 # The longest first, also in a fresh build folder that has no times of earlier runs: they set how long the suite
 # takes when several run side by side (seconds, as measured with six side by side).
-foreach(cost IN ITEMS statistics_after_a_run:114 kill_during_services:96 restore_round_trip:65 uninstall_batch:60
+foreach(cost IN ITEMS statistics_after_a_run:114 kill_during_services:96 restore_round_trip:65 restore_without_windows:70
+                      uninstall_batch:60
                       quick_optimization_ending_processes:59 quick_optimization:50)
   string(REPLACE ":" ";" cost "${cost}")
   list(GET cost 0 name)

@@ -46,7 +46,9 @@ void RunStatistics(ProgramWindows& windows) {
 }  // namespace
 
 RunMode RunModeOf(const std::string& arguments) {
-  const std::string mode = ToLowerText(arguments);
+  // The command prompt passes the blank before a "&" or ">" on.
+  std::string mode = ToLowerText(arguments);
+  mode.erase(mode.find_last_not_of(" \t") + 1);
   if (mode == "/stat") return RunMode::Statistics;
   if (mode == "/start") return RunMode::StartAtLogon;
   if (mode == "/restore") return RunMode::Restore;

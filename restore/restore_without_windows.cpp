@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "core/dates.h"
 #include "core/file_system.h"
 #include "core/program_state.h"
 #include "core/texts.h"
@@ -105,7 +106,9 @@ std::string RestoreReportPath() { return ProductDataFolder() + "\\restore-report
 int RestoreWithoutWindows() {
   WithoutWindows quiet;
   auto& system = *os::Current().system;
-  const std::string title = FormatText("%Productname%: Alles rückgängig machen, ohne Fenster") + "\r\n\r\n";
+  const std::string title = FormatText("%Productname%: Alles rückgängig machen, ohne Fenster, am %1",
+                                       {FormatDayNumber(DayNumberOf(TodayIso()))}) +
+                            "\r\n\r\n";
   int exitCode = kRestoreExitAllBack;
   std::string report;
   if (const std::string problem = ChangeLogProblem(); !problem.empty()) {

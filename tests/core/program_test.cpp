@@ -17,7 +17,8 @@ TEST(RunMode, WholeArgumentTextLowerCased) {
     RunMode mode;
   } cases[] = {{"/stat", RunMode::Statistics},    {"/STAT", RunMode::Statistics},
                {"/Start", RunMode::StartAtLogon},  {"/Restore", RunMode::Restore},
-               {"/?", RunMode::Switches},          {"", RunMode::Normal},
+               {"/?", RunMode::Switches},          {"/restore  ", RunMode::Restore},
+               {"/stat\t", RunMode::Statistics},    {"", RunMode::Normal},
                {"stat", RunMode::Normal},          {" /stat", RunMode::Normal},
                {"restore", RunMode::Normal},       {"C:\\Daten\\x.txt", RunMode::Normal},
                {"/stat x", RunMode::UnknownSwitch}, {"/startx", RunMode::UnknownSwitch},

@@ -52,6 +52,7 @@ TEST_F(RestoreWithoutWindowsTest, UndoesEveryRowWritesTheReportAndASecondRunChan
   EXPECT_NE(platform_.system.console.find("Alle 3 Änderungen sind rückgängig gemacht.\n"), std::string::npos);
   EXPECT_NE(platform_.system.console.find("Bericht: " + RestoreReportPath()), std::string::npos);
   EXPECT_EQ(platform_.system.console.find('\r'), std::string::npos);
+  EXPECT_TRUE(Report().starts_with("PC Flinkolo: Alles rückgängig machen, ohne Fenster, am 15.03.2011\r\n\r\n"));
 
   int writes = 0;
   platform_.registry.afterChange = [&] { ++writes; };

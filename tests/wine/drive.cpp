@@ -36,6 +36,8 @@
 //   drive rows CLASS ID TEXT      prints how many rows of the list view with that control id read TEXT in
 //                                 their first column
 //   drive tick CLASS ID TEXT      ticks the check box of the first row that reads TEXT; 3 when none does
+//   drive column CLASS ID N       prints each row of the list view with that control id as "T|TEXT": T is 1
+//                                 when the row is ticked, TEXT what it shows in column N (from 0)
 //   drive ticked CLASS ID TEXT    exit code 0 when the first row that reads TEXT is ticked, 3 when it is not
 //                                 (or no row does)
 //   drive uninstall KEY [32]      starts the UninstallString of that entry of HKLM's uninstall key and waits
@@ -201,21 +203,29 @@ class RemoteList {
   RemoteList(const RemoteList&) = delete;
   RemoteList& operator=(const RemoteList&) = delete;
 
+  int Count() { return memory_ ? static_cast<int>(Send(LVM_GETITEMCOUNT, 0, 0)) : 0; }
+  // What the row shows in that column; nothing when it cannot be read.
+  bool Cell(int row, int column, std::string& text) {
+    if (!memory_) return false;
+    char* remoteText = static_cast<char*>(memory_) + sizeof(LVITEMA);
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = remoteText;
+    item.cchTextMax = kTextSize;
+    char shown[kTextSize] = {};
+    if (!WriteProcessMemory(process_, memory_, &item, sizeof item, nullptr)) return false;
+    Send(LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(memory_));
+    if (!ReadProcessMemory(process_, remoteText, shown, kTextSize - 1, nullptr)) return false;
+    text = shown;
+    return true;
+  }
   // The first row from `from` on whose first column reads text, or -1.
   int RowReading(const char* text, int from = 0) {
-    if (!memory_) return -1;
-    const int count = static_cast<int>(Send(LVM_GETITEMCOUNT, 0, 0));
-    char* remoteText = static_cast<char*>(memory_) + sizeof(LVITEMA);
+    const int count = Count();
+    std::string shown;
     for (int row = from; row < count; ++row) {
-      LVITEMA item{};
-      item.iSubItem = 0;
-      item.pszText = remoteText;
-      item.cchTextMax = kTextSize;
-      char shown[kTextSize] = {};
-      if (!WriteProcessMemory(process_, memory_, &item, sizeof item, nullptr)) return -1;
-      Send(LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(memory_));
-      if (!ReadProcessMemory(process_, remoteText, shown, kTextSize - 1, nullptr)) return -1;
-      if (std::strcmp(shown, text) == 0) return row;
+      if (!Cell(row, 0, shown)) return -1;
+      if (shown == text) return row;
     }
     return -1;
   }
@@ -453,6 +463,15 @@ int main(int argc, char** argv) {
     int rows = 0;
     for (int row = list.RowReading(argv[4]); row >= 0; row = list.RowReading(argv[4], row + 1)) ++rows;
     std::printf("%d\n", rows);
+    return 0;
+  }
+  if (std::strcmp(command, "column") == 0 && argc >= 5) {
+    RemoteList list(control);
+    std::string text;
+    for (int row = 0; row < list.Count(); ++row) {
+      if (!list.Cell(row, std::atoi(argv[4]), text)) return kMissing;
+      std::printf("%d|%s\n", list.Ticked(row) ? 1 : 0, text.c_str());
+    }
     return 0;
   }
   if ((std::strcmp(command, "listed") == 0 || std::strcmp(command, "tick") == 0 ||
