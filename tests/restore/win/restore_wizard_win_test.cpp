@@ -131,6 +131,8 @@ TEST_F(WindowsRestore, SingleChangesThroughTheButtonsAndTheList) {
   EXPECT_EQ(GetFocus(), restore_.button(RestoreButton::Next));
   EXPECT_EQ(Text(restore_.progressControls().lblTaskDescription()), "Wiederherstellung läuft");
   EXPECT_EQ(Text(restore_.progressControls().lblStep(1)), "Beenden und auf manuell setzen:");
+  EXPECT_EQ(Text(restore_.resultSummary()), "Die Änderung ist rückgängig gemacht.");
+  EXPECT_FALSE(IsWindowVisible(restore_.resultRows()));
 
   Click(restore_.button(RestoreButton::Next));
   EXPECT_EQ(platform_.shutdown.exitCalls, std::vector<std::uint32_t>{os::kExitReboot});
@@ -159,6 +161,19 @@ TEST_F(WindowsRestore, EverythingRunsFromTheChoiceAndACloseDuringTheRunWaitsForI
   EXPECT_EQ(StartOf("TrkWks"), 2);
   EXPECT_EQ(StartOf("WerSvc"), 3);
   EXPECT_EQ(platform_.files.Content(std::string(kStartup) + "\\Flotte.lnk"), "Verweis");
+}
+
+TEST_F(WindowsRestore, TheLastPageListsTheRowsThatAreNotBackWithTheirReasons) {
+  platform_.registry.readOnlyKeys.insert(std::string(kServicesKey) + "WerSvc");
+  restore_.Show(nullptr);
+  Click(restore_.optRestoreEverything());
+  Click(restore_.button(RestoreButton::Next));
+  ASSERT_EQ(VisiblePage(), kRestorePageFinished);
+  EXPECT_EQ(Text(restore_.resultSummary()), "1 von 3 Änderungen sind nicht rückgängig gemacht.");
+  EXPECT_TRUE(IsWindowVisible(restore_.resultRows()));
+  EXPECT_EQ(Text(restore_.resultRows()), "Dienst 'Windows-Fehlerberichterstattung' – Zugriff verweigert");
+  EXPECT_TRUE(GetWindowLongW(restore_.resultRows(), GWL_STYLE) & ES_READONLY);
+  EXPECT_EQ(wintest::TextsThatDoNotFit(restore_.hwnd()), std::vector<std::string>{});
 }
 
 TEST_F(WindowsRestore, F1OpensTheHelpWithContext100) {
