@@ -42,6 +42,7 @@ class ListView : public RestoreView {
   os::CheckList& lvRestore() override { return list; }
   void Focus(RestoreFocus) override {}
   void DoTheme() override {}
+  void ShowResults(const std::string&, const std::vector<std::string>&) override {}
   os::fake::FakeCheckList list;
 };
 

@@ -156,9 +156,10 @@ class RowIndex {
 void KeepForItsState(std::vector<std::string>&& fields, RestoreRow& row) {
   if (row.kind == LogRowKind::Service)
     row.startSet = LeadingNumberOf(FieldOf(fields, 3));
-  else if (row.kind == LogRowKind::AutoStart || row.kind == LogRowKind::AddOn)
-    row.values.push_back(
-        {std::move(fields.at(1)), std::move(fields.at(2)), std::move(fields.at(3)), std::move(fields.at(4))});
+  else if (row.kind == LogRowKind::AutoStart)
+    row.values.push_back({std::move(fields.at(1)), std::move(fields.at(2)), ""});
+  else if (row.kind == LogRowKind::AddOn)
+    row.values.push_back({std::move(fields.at(1)), std::move(fields.at(2)), std::move(fields.at(3))});
 }
 
 void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex& byKey) {

@@ -33,14 +33,14 @@ struct RestoreRow {
   std::string quarantine;              // a quarantine row's tag: the folder, "CommonStartup" or "Startup"
   // What the row's object is read back by. A service row: the start value from before the program's
   // first change and the one its last change set (-1 where the line gives none). A value row (a Run value
-  // or an add-on): every line of its key, each naming one deleted value, in the log's order.
+  // or an add-on): every line of its key, each naming one deleted value, in the log's order; a later line
+  // of the same value is what the undo leaves.
   std::int64_t startBefore = -1;
   std::int64_t startSet = -1;
   struct LoggedValue {
-    std::string place;    // field 1: the hive's short name and the key
-    std::string name;     // field 2
-    std::string data;     // field 3
-    std::string subKind;  // field 4
+    std::string place;  // field 1: the hive's short name and the key
+    std::string name;   // field 2
+    std::string data;   // field 3; empty in a Run value's row, whose key is that text
   };
   std::vector<LoggedValue> values;
   RowState state = RowState::Changed;  // column "Zustand", as read when the list was built

@@ -284,11 +284,13 @@ std::string StartupFolderOf(const std::string& quarantine) {
 }
 
 std::optional<WriteBackPlace> WriteBackPlaceOf(const Fields& fields) {
-  const std::string& object = FieldOf(fields, 1);
+  return WriteBackPlaceOf(FieldOf(fields, 1), FieldOf(fields, 4));
+}
+
+std::optional<WriteBackPlace> WriteBackPlaceOf(const std::string& object, const std::string& subKind) {
   if (object.size() < 5 || object[4] != '\\') return std::nullopt;
   const std::string hiveWord = ToUpperText(object.substr(0, 4));
   const std::string key = object.substr(5);
-  const std::string& subKind = FieldOf(fields, 4);
   if (hiveWord != "HKCU" && hiveWord != "HKLM") return std::nullopt;
   const os::Hive hive = hiveWord == "HKCU" ? os::Hive::CurrentUser : os::Hive::LocalMachine;
   if (subKind == kSubKindAutoStartDel) {

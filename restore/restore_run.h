@@ -34,6 +34,8 @@ struct WriteBackPlace {
   std::string key;
 };
 std::optional<WriteBackPlace> WriteBackPlaceOf(const std::vector<std::string>& fields);
+// The same for the line's field 1 (the hive's short name and the key) and field 4.
+std::optional<WriteBackPlace> WriteBackPlaceOf(const std::string& object, const std::string& subKind);
 
 // The startup folder a quarantine folder's files go back into, as the shell names it now: the user's
 // ("Startup", or the alternative name when the shell cannot give the first) or all users'

@@ -4,10 +4,12 @@
 #include <exception>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/file_system.h"
 #include "core/program_state.h"
 #include "core/settings.h"
+#include "core/text_units.h"
 #include "core/texts.h"
 #include "engine/change_log.h"
 #include "engine/scheduled_tasks.h"
@@ -29,20 +31,25 @@ RowState ServiceState(const RestoreRow& row) {
   return RowState::Changed;
 }
 
-// Off when every deleted value is still missing, back when every one is there again with its logged
-// text; a value whose place the undo would refuse is never back.
+// Off when every deleted value is still missing, back when every one is there again with the text the
+// undo leaves, that of the value's last line; a value whose place the undo would refuse is never back.
 RowState ValuesState(const RestoreRow& row) {
-  bool allMissing = true, allBack = true;
-  for (const RestoreRow::LoggedValue& logged : row.values) {
-    const auto place =
-        WriteBackPlaceOf({kLogRegDelete, logged.place, logged.name, logged.data, logged.subKind});
-    if (!place) return RowState::Changed;
-    const auto value = os::Current().registry->QueryValue(place->hive, place->key, logged.name);
-    const bool text = value && (value->type == os::kRegSz || value->type == os::kRegExpandSz);
-    allMissing = allMissing && !value;
-    allBack = allBack && text && DecodeRegString(value, "") == logged.data;
-  }
   if (row.values.empty()) return RowState::Changed;
+  const char* subKind = row.kind == LogRowKind::AutoStart ? kSubKindAutoStartDel : kSubKindDeactIEaddon;
+  bool allMissing = true, allBack = true;
+  std::unordered_set<std::string> seen;  // the values read already, later lines first
+  for (auto logged = row.values.rbegin(); logged != row.values.rend(); ++logged) {
+    const auto place = WriteBackPlaceOf(logged->place, subKind);
+    if (!place) return RowState::Changed;
+    if (row.values.size() > 1 &&
+        !seen.insert(HiveWord(place->hive) + "\\" + ToLowerText(place->key + "\\" + logged->name)).second)
+      continue;
+    const auto value = os::Current().registry->QueryValue(place->hive, place->key, logged->name);
+    const bool text = value && (value->type == os::kRegSz || value->type == os::kRegExpandSz);
+    const std::string& data = row.kind == LogRowKind::AutoStart ? row.key : logged->data;
+    allMissing = allMissing && !value;
+    allBack = allBack && text && DecodeRegString(value, "") == data;
+  }
   if (allMissing) return RowState::Off;
   return allBack ? RowState::Back : RowState::Changed;
 }

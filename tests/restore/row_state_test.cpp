@@ -54,6 +54,10 @@ const std::string kAddOn =
     RestoreFixture::AddOnLine("{AB12}", "ButtonText", "Recherche", "Recherche-Leiste") +
     RestoreFixture::AddOnLine("{AB12}", "Exec", "C:\\Recherche\\leiste.exe", "Recherche-Leiste");
 const std::string kAddOnKey = std::string(RestoreFixture::kExtensions) + "{AB12}";
+// Two runs took the add-on's "Exec", the user having set it anew between them: the undo leaves the later text.
+const std::string kAddOnTwice =
+    RestoreFixture::AddOnLine("{AB12}", "Exec", "C:\\Alt\\leiste.exe", "Recherche-Leiste") +
+    RestoreFixture::AddOnLine("{AB12}", "Exec", "C:\\Neu\\leiste.exe", "Recherche-Leiste");
 const std::string kTask = RestoreFixture::TaskLine("Updater");
 const char* const kShortcut = "Eichhorn.lnk";
 
@@ -93,6 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
                   RowState::Back},
         StateCase{"add_on_half_back", kAddOn,
                   MACHINE(t.Value(Hive::LocalMachine, kAddOnKey, "ButtonText", "Recherche")),
+                  RowState::Changed},
+        StateCase{"add_on_of_two_runs_back_with_the_later_text", kAddOnTwice,
+                  MACHINE(t.Value(Hive::LocalMachine, kAddOnKey, "Exec", "C:\\Neu\\leiste.exe")), RowState::Back},
+        StateCase{"add_on_of_two_runs_with_the_earlier_text", kAddOnTwice,
+                  MACHINE(t.Value(Hive::LocalMachine, kAddOnKey, "Exec", "C:\\Alt\\leiste.exe")),
                   RowState::Changed},
         StateCase{"task_disabled_everywhere", kTask, MACHINE({
                     t.Task("\\", false);
