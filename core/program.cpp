@@ -68,8 +68,10 @@ std::string SwitchesText() {
       "            Exitcode 0: alles ist wieder da; 1: nicht alles ist wieder da;\n"
       "            2: das Änderungsprotokoll lässt sich nicht lesen.\n"
       "  /?        Zeigt diese Schalter.\n"
+      "  /stat     (setzt das Programm selbst ein) Zeigt nach dem Neustart die Statistik der Optimierung.\n"
+      "  /start    (setzt das Programm selbst ein) Start bei der nächsten Anmeldung.\n"
       "\n"
-      "Ohne Schalter öffnet sich das Programmfenster.\n");
+      "Ohne Schalter öffnet sich das Programmfenster. Ein unbekannter Schalter endet mit Exitcode 87.\n");
 }
 
 // Connecting to a task scheduler whose service does not run starts that service, which can
@@ -100,7 +102,7 @@ void Main(ProgramWindows& windows) {
       return system.ExitProcess(0);
     case RunMode::UnknownSwitch:
       system.PrintToConsole(FormatText("Unbekannter Schalter: %1", {arguments}) + "\n\n" + SwitchesText());
-      return system.ExitProcess(1);
+      return system.ExitProcess(kExitUnknownSwitch);
     default:
       break;
   }

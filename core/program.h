@@ -26,6 +26,8 @@ class ProgramWindows {
 // logon; "/restore" and "/?" are the user's. Any other text beginning with "/" is an unknown
 // switch; every other command line opens the main window.
 enum class RunMode { Normal, Statistics, StartAtLogon, Restore, Switches, UnknownSwitch };
+// The exit code after an unknown switch (Windows' "invalid parameter"), apart from those of "/restore".
+inline constexpr int kExitUnknownSwitch = 87;
 RunMode RunModeOf(const std::string& arguments);
 // What "/?" prints.
 std::string SwitchesText();

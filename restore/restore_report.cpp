@@ -9,15 +9,20 @@ namespace {
 
 bool IsBack(const RowUndoResult& result) { return result.state == RowState::Back; }
 
-const std::string& ElementOf(const RowUndoResult& result, const std::vector<RestoreRow>& rows) {
-  static const std::string kNone;
-  return result.row < rows.size() ? rows[result.row].text : kNone;
+// The row's text as the list shows it, and the changed object's own name where the text does not
+// give it: two Run values of one program read alike, and a line the list cannot name has no text.
+std::string ElementOf(const RowUndoResult& result, const std::vector<RestoreRow>& rows) {
+  if (result.row >= rows.size()) return "";
+  const RestoreRow& row = rows[result.row];
+  if (row.key.empty() || row.text.find(row.key) != std::string::npos) return row.text;
+  return row.text.empty() ? row.key : row.text + " (" + row.key + ")";
 }
 
 }  // namespace
 
 std::string ResultsSummary(const std::vector<RowUndoResult>& results) {
-  const auto notBack = std::count_if(results.begin(), results.end(), [](const auto& r) { return !IsBack(r); });
+  const auto notBack =
+      std::count_if(results.begin(), results.end(), [](const auto& r) { return !IsBack(r); });
   const std::string all = std::to_string(results.size());
   if (results.empty()) return FormatText("Es gab nichts rückgängig zu machen.");
   if (notBack == 0)
@@ -27,7 +32,8 @@ std::string ResultsSummary(const std::vector<RowUndoResult>& results) {
   return FormatText("%1 von %2 Änderungen sind nicht rückgängig gemacht.", {std::to_string(notBack), all});
 }
 
-std::vector<std::string> RowsNotBack(const std::vector<RowUndoResult>& results, const std::vector<RestoreRow>& rows) {
+std::vector<std::string> RowsNotBack(const std::vector<RowUndoResult>& results,
+                                     const std::vector<RestoreRow>& rows) {
   std::vector<std::string> lines;
   for (const RowUndoResult& result : results)
     if (!IsBack(result)) lines.push_back(ElementOf(result, rows) + " – " + result.reason);
@@ -38,7 +44,8 @@ std::string RestoreReport(const std::vector<RowUndoResult>& results, const std::
   std::string report;
   for (const RowUndoResult& result : results) {
     report += ElementOf(result, rows) + " | " + result.done + " | " +
-              (IsBack(result) ? RowStateText(RowState::Back) : FormatText("nicht wieder da:") + " " + result.reason) +
+              (IsBack(result) ? RowStateText(RowState::Back)
+                              : FormatText("nicht wieder da:") + " " + result.reason) +
               "\r\n";
   }
   return report + ResultsSummary(results) + "\r\n";

@@ -11,8 +11,10 @@ namespace flinkolo {
 
 // "Alle N Änderungen sind rückgängig gemacht." when every row is back, else how many are not.
 std::string ResultsSummary(const std::vector<RowUndoResult>& results);
-// The rows that are not back, one line each: the row's element and the reason.
-std::vector<std::string> RowsNotBack(const std::vector<RowUndoResult>& results, const std::vector<RestoreRow>& rows);
+// The rows that are not back, one line each: the row's element (its text, and the object's name where the
+// text does not give it) and the reason.
+std::vector<std::string> RowsNotBack(const std::vector<RowUndoResult>& results,
+                                     const std::vector<RestoreRow>& rows);
 // One line per row: the element, what was done and the result; the summary last.
 std::string RestoreReport(const std::vector<RowUndoResult>& results, const std::vector<RestoreRow>& rows);
 

@@ -91,6 +91,14 @@ LogLines ReadLogLines(const std::unordered_set<std::int32_t>& wanted) {
   return lines;
 }
 
+// A line to undo, with the result it counts for. The lines of a row that is back already are only
+// there to be the later line of their values: nothing is written for them.
+struct LineToUndo {
+  const Fields* fields;
+  std::size_t result;
+  bool back;
+};
+
 class Undo {
  public:
   Undo(const LogLines& log, UndoMode mode, std::vector<RowUndoResult>& results)
@@ -100,7 +108,16 @@ class Undo {
   void For(std::size_t result) { current_ = result; }
 
   // Adds the lines that undo a log row, by their numbers, each with the result it counts for.
-  void Gather(const RestoreRow& row, std::map<std::int32_t, std::pair<const Fields*, std::size_t>>& lines) {
+  void Gather(const RestoreRow& row, bool back, std::map<std::int32_t, LineToUndo>& lines) {
+    if (back) {
+      // Said of nothing: the row is back, and its lines only keep earlier lines of its values from
+      // being written over it.
+      const auto line = log_.byNumber.find(row.line);
+      if (log_.readable && line != log_.byNumber.end() && RowKindOf(line->second) == row.kind &&
+          RowKeyEqual()(RowKeyOf(line->second, row.kind), row.key))
+        AddLines(row.line, lines, true);
+      return;
+    }
     if (!log_.readable) {
       Show(log_.failure.number(), log_.failure.what());
       return Note(FormatText("Das Änderungsprotokoll lässt sich nicht lesen:") + " " +
@@ -113,14 +130,32 @@ class Undo {
     // A log replaced while the list was shown can hold another object's line at that number.
     const LogRowKind kind = RowKindOf(line->second);
     if (kind != row.kind || !RowKeyEqual()(RowKeyOf(line->second, kind), row.key)) return Changed();
-    lines.emplace(row.line, std::pair(&line->second, current_));
-    // Every deleted value of the key comes back: an add-on logs one line per value, and one
-    // command line can have been taken out of several Run keys (of both hives, and of both views of
-    // the machine). A service's first line holds its start value from before the program's first change.
-    if (!IsValueLine(kind)) return;
-    if (const auto more = log_.sameKey.find(row.line); more != log_.sameKey.end())
-      for (std::int32_t number : more->second)
-        lines.emplace(number, std::pair(&log_.byNumber.at(number), current_));
+    AddLines(row.line, lines, false);
+  }
+
+  // A value taken by several runs goes back once, with the text of its last line among the rows undone:
+  // the earlier lines would only be written over, and one of a row that is back already would write
+  // over it. The earlier lines' rows are told so.
+  void DropEarlierLinesOfTheSameValue(std::map<std::int32_t, LineToUndo>& lines) {
+    std::unordered_map<std::string, std::int32_t> last;
+    std::vector<std::pair<std::int32_t, std::string>> values;
+    for (const auto& [number, line] : lines) {
+      if (FieldOf(*line.fields, 0) != kLogRegDelete) continue;
+      const auto place = WriteBackPlaceOf(*line.fields);
+      if (!place) continue;
+      std::string id = ValueIdOf(*place, FieldOf(*line.fields, 2));
+      last[id] = number;
+      values.emplace_back(number, std::move(id));
+    }
+    for (const auto& [number, id] : values) {
+      if (last.at(id) == number) continue;
+      const auto line = lines.find(number);
+      if (!line->second.back) {
+        For(line->second.result);
+        Note(FormatText("Eine spätere Änderung desselben Werts gilt."));
+      }
+      lines.erase(line);
+    }
   }
 
   void Line(const Fields& fields) {
@@ -177,8 +212,9 @@ class Undo {
                            os::Current().system->ErrorDescription(copied.error));
       if (copied.outcome == CopyBackOutcome::Copied) Did(FormatText("Datei aus der Quarantäne zurückgelegt"));
       if (copied.outcome != CopyBackOutcome::OtherFileThere) return;
-      Show(kErrorFileExists, "Im Autostart-Ordner liegt schon eine andere Datei namens '" + row.key +
-                                 "'. Sie bleibt, wie sie ist; die Kopie aus der Quarantäne wird nicht zurückgelegt.");
+      Show(kErrorFileExists,
+           "Im Autostart-Ordner liegt schon eine andere Datei namens '" + row.key +
+               "'. Sie bleibt, wie sie ist; die Kopie aus der Quarantäne wird nicht zurückgelegt.");
       Note(FormatText("Im Autostart-Ordner liegt eine andere Datei dieses Namens."));
     });
   }
@@ -210,6 +246,19 @@ class Undo {
                         : FormatText("Zugriff verweigert"));
       Did(FormatText("Wert '%1' zurückgeschrieben", {name}));
     });
+  }
+
+  // The row's own line and, for a row of deleted values, every later value line of its key: an add-on
+  // logs one line per value, and one command line can have been taken out of several Run keys (of both
+  // hives, and of both views of the machine). A service's first line holds its start value from before
+  // the program's first change.
+  void AddLines(std::int32_t first, std::map<std::int32_t, LineToUndo>& lines, bool back) {
+    const Fields& fields = log_.byNumber.at(first);
+    lines.emplace(first, LineToUndo{&fields, current_, back});
+    if (!IsValueLine(RowKindOf(fields))) return;
+    if (const auto more = log_.sameKey.find(first); more != log_.sameKey.end())
+      for (std::int32_t number : more->second)
+        lines.emplace(number, LineToUndo{&log_.byNumber.at(number), current_, back});
   }
 
   void Show(std::int32_t number, const std::string& description) {
@@ -310,6 +359,10 @@ std::optional<WriteBackPlace> WriteBackPlaceOf(const std::string& object, const 
   return std::nullopt;
 }
 
+std::string ValueIdOf(const WriteBackPlace& place, const std::string& name) {
+  return HiveWord(place.hive) + "\\" + ToLowerText(place.key + "\\" + name);
+}
+
 std::optional<std::int32_t> StartValueToRestore(const Fields& fields) {
   const std::string& name = FieldOf(fields, 1);
   const std::string& start = FieldOf(fields, 2);
@@ -324,8 +377,8 @@ std::uint32_t WriteBackType(const std::string& data) {
   return ReferencesEnvironmentVariable(data) ? os::kRegExpandSz : os::kRegSz;
 }
 
-std::vector<RowUndoResult> UndoRows(const std::vector<RestoreRow>& rows, const std::vector<std::size_t>& order,
-                                    UndoMode mode) {
+std::vector<RowUndoResult> UndoRows(const std::vector<RestoreRow>& rows,
+                                    const std::vector<std::size_t>& order, UndoMode mode) {
   const bool withoutWindows = mode == UndoMode::WithoutWindows;
   std::vector<const RestoreRow*> ordered;
   std::vector<RowUndoResult> results;
@@ -337,26 +390,28 @@ std::vector<RowUndoResult> UndoRows(const std::vector<RestoreRow>& rows, const s
   // What is back already stays as it is: a second undo of the same rows changes nothing.
   const std::vector<RowState> before = ReadRowStatesOf(ordered, withoutWindows);
   std::unordered_set<std::int32_t> wanted;
-  for (std::size_t i = 0; i < ordered.size(); ++i)
-    if (before[i] != RowState::Back && ordered[i]->line > 0) wanted.insert(ordered[i]->line);
+  for (const RestoreRow* row : ordered)
+    if (row->line > 0) wanted.insert(row->line);
   // A free handle is taken into the slot even when no row of the log is ticked: while the run
   // works, the slot holds the log open for reading, and what the undo changes is not logged.
   const LogLines log = ReadLogLines(wanted);
   Undo undo(log, mode, results);
-  std::map<std::int32_t, std::pair<const Fields*, std::size_t>> lines;
+  std::map<std::int32_t, LineToUndo> lines;
   std::vector<std::size_t> files;
   for (std::size_t i = 0; i < ordered.size(); ++i) {
-    if (before[i] == RowState::Back) continue;
+    const bool back = before[i] == RowState::Back;
     undo.For(i);
     if (ordered[i]->line > 0)
-      undo.Gather(*ordered[i], lines);
-    else
+      undo.Gather(*ordered[i], back, lines);
+    else if (!back)
       files.push_back(i);
   }
+  undo.DropEarlierLinesOfTheSameValue(lines);
   for (const auto& [number, line] : lines) {
+    if (line.back) continue;
     YieldToWindowsIfDue();
-    undo.For(line.second);
-    undo.Line(*line.first);
+    undo.For(line.result);
+    undo.Line(*line.fields);
   }
   for (std::size_t i : files) {
     YieldToWindowsIfDue();

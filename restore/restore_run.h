@@ -36,6 +36,8 @@ struct WriteBackPlace {
 std::optional<WriteBackPlace> WriteBackPlaceOf(const std::vector<std::string>& fields);
 // The same for the line's field 1 (the hive's short name and the key) and field 4.
 std::optional<WriteBackPlace> WriteBackPlaceOf(const std::string& object, const std::string& subKind);
+// One text for each value of the registry, letter case aside: lines with the same one name the same value.
+std::string ValueIdOf(const WriteBackPlace& place, const std::string& name);
 
 // The startup folder a quarantine folder's files go back into, as the shell names it now: the user's
 // ("Startup", or the alternative name when the shell cannot give the first) or all users'
@@ -54,10 +56,10 @@ std::uint32_t WriteBackType(const std::string& data);
 
 // What the undo of one row came to.
 struct RowUndoResult {
-  std::size_t row = 0;  // the row's index
-  std::string done;     // what the undo did to the row's object ("nichts" when nothing)
+  std::size_t row = 0;                 // the row's index
+  std::string done;                    // what the undo did to the row's object ("nichts" when nothing)
   RowState state = RowState::Changed;  // the object as read back from the machine after the undo
-  std::string reason;   // why the object is not back; empty when it is
+  std::string reason;                  // why the object is not back; empty when it is
 };
 
 // The wizard shows each failure as it happens; the undo without windows shows nothing, and asks
@@ -75,7 +77,7 @@ enum class UndoMode { Wizard, WithoutWindows };
 // from its quarantined copy is left as it is and said.
 // Afterwards each row's object is read back from the machine: one result per row of the order
 // that names a row, in that order.
-std::vector<RowUndoResult> UndoRows(const std::vector<RestoreRow>& rows, const std::vector<std::size_t>& order,
-                                    UndoMode mode = UndoMode::Wizard);
+std::vector<RowUndoResult> UndoRows(const std::vector<RestoreRow>& rows,
+                                    const std::vector<std::size_t>& order, UndoMode mode = UndoMode::Wizard);
 
 }  // namespace flinkolo

@@ -61,30 +61,47 @@ class WithoutWindows {
   KeptMessages messages_;
 };
 
-// Why the change log cannot be read; empty when it can, or when there is none (nothing was changed).
-std::string ChangeLogProblem() {
+// Why the undo store cannot be read; empty when it can. A store that is not there is not read either:
+// started by another user than the one who optimized (as Safe Mode's administrator is), the program
+// would otherwise say that everything is back. A change log is read when it is missing (nothing was
+// changed, or only startup shortcuts) or when one of its lines is one the program writes: a log
+// saved in another encoding, or other bytes in its place, give no rows and would undo nothing.
+std::string UndoStoreProblem() {
+  if (GetFileAttr(ProductDataFolder()) == -1)
+    return FormatText(
+        "Hier ist kein Rückgängig-Speicher: '%1' fehlt. Starten Sie den Befehl als der Benutzer, "
+        "der die Optimierung gemacht hat.",
+        {ProductDataFolder()});
   if (GetFileAttr(ChangeLogPath()) == -1) return "";
-  if (OpenChangeLogForReading()) {
-    CloseChangeLog();
-    return "";
+  if (!OpenChangeLogForReading()) {
+    auto& system = *os::Current().system;
+    const std::uint32_t error = system.LastError();
+    return FormatText("Das Änderungsprotokoll '%1' lässt sich nicht lesen: [%2] %3",
+                      {ChangeLogPath(), std::to_string(error), system.ErrorDescription(error)});
   }
-  auto& system = *os::Current().system;
-  const std::uint32_t error = system.LastError();
-  return FormatText("Das Änderungsprotokoll '%1' lässt sich nicht lesen: [%2] %3",
-                    {ChangeLogPath(), std::to_string(error), system.ErrorDescription(error)});
+  bool known = false;
+  while (!known && !ChangeLogAtEnd()) {
+    const std::vector<std::string> fields = ReadChangeLogLine();
+    const std::string& kind = fields.empty() ? "" : fields[0];
+    known = kind == kLogChangeService || kind == kLogSchTaskDeactivate || kind == kLogRegDelete;
+  }
+  CloseChangeLog();
+  // An empty log, or one of blank lines, names nothing to undo.
+  constexpr std::size_t kMostRead = 1 << 20;
+  const auto bytes = ReadFileBytes(ChangeLogPath(), kMostRead);
+  if (known || (bytes && bytes->find_first_not_of(" \t\r\n") == std::string::npos)) return "";
+  return FormatText("Das Änderungsprotokoll '%1' enthält keine Zeile, die das Programm geschrieben hat.",
+                    {ChangeLogPath()});
 }
 
 // Writes the report into the undo store's folder, which the user's programs can change: never
 // through a link, and never over anything but an earlier report. Empty when written, else why not.
 std::string WriteReport(const std::string& report) {
   const std::string path = RestoreReportPath();
-  try {
-    MakeFolderTree(ProductDataFolder());
-  } catch (const std::exception&) {
-  }
   if (!IsUndoStoreFileSafe(path))
-    return FormatText("Der Ordner liegt nicht im Anwendungsdaten-Ordner des Benutzers oder wird über eine "
-                      "Verknüpfung erreicht.");
+    return FormatText(
+        "Der Ordner liegt nicht im Anwendungsdaten-Ordner des Benutzers oder wird über eine "
+        "Verknüpfung erreicht.");
   auto& files = *os::Current().files;
   auto& system = *os::Current().system;
   const auto failure = [&] {
@@ -111,27 +128,38 @@ int RestoreWithoutWindows() {
                             "\r\n\r\n";
   int exitCode = kRestoreExitAllBack;
   std::string report;
-  if (const std::string problem = ChangeLogProblem(); !problem.empty()) {
+  if (const std::string problem = UndoStoreProblem(); !problem.empty()) {
     report = title + problem + "\r\n" + FormatText("Es wurde nichts rückgängig gemacht.") + "\r\n";
     exitCode = kRestoreExitStoreUnreadable;
   } else {
     gblnRestoreMode = true;
-    const std::vector<RestoreRow> rows = ReadRestoreRows();
-    std::vector<std::size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    const std::vector<RowUndoResult> results = UndoRows(rows, order, UndoMode::WithoutWindows);
+    try {
+      const std::vector<RestoreRow> rows = ReadRestoreRows();
+      std::vector<std::size_t> order(rows.size());
+      std::iota(order.begin(), order.end(), std::size_t{0});
+      const std::vector<RowUndoResult> results = UndoRows(rows, order, UndoMode::WithoutWindows);
+      report = title + RestoreReport(results, rows);
+      for (const RowUndoResult& result : results)
+        if (result.state != RowState::Back) exitCode = kRestoreExitNotAllBack;
+    } catch (const std::exception& error) {
+      // Each operation keeps its own failure; what ends the run early (no memory left) is said.
+      report = title + FormatText("Die Wiederherstellung brach ab: %1", {error.what()}) + "\r\n";
+      exitCode = kRestoreExitNotAllBack;
+    }
     gblnRestoreMode = false;
-    report = title + RestoreReport(results, rows);
-    for (const RowUndoResult& result : results)
-      if (result.state != RowState::Back) exitCode = kRestoreExitNotAllBack;
   }
-  for (const std::string& message : quiet.messages()) report += FormatText("Meldung:") + " " + message + "\r\n";
-  const std::string notWritten = WriteReport(report);
+  for (const std::string& message : quiet.messages())
+    report += FormatText("Meldung:") + " " + message + "\r\n";
+  // Without the store's folder there is no place for the report: it is only printed.
+  const bool folder = GetFileAttr(ProductDataFolder()) != -1;
+  const std::string notWritten = folder ? WriteReport(report) : "";
   std::string printed = report;
-  if (notWritten.empty())
+  if (folder && notWritten.empty())
     printed += FormatText("Bericht: %1", {RestoreReportPath()}) + "\r\n";
-  else
-    printed += FormatText("Der Bericht '%1' ließ sich nicht schreiben: %2", {RestoreReportPath(), notWritten}) + "\r\n";
+  else if (folder)
+    printed +=
+        FormatText("Der Bericht '%1' ließ sich nicht schreiben: %2", {RestoreReportPath(), notWritten}) +
+        "\r\n";
   std::string lines;
   for (char c : printed)
     if (c != '\r') lines += c;

@@ -203,14 +203,18 @@ void RestoreWizard::subExecuteWork() {
   for (std::size_t row : shown)
     if (list.IsChecked(row)) ticked.push_back(row);
   results_.clear();
+  std::string failure;
   try {
     results_ = UndoRows(rows_, ticked);
-  } catch (const std::exception&) {
-    // Every operation reports its own failure; nothing else may end the run early.
+  } catch (const std::exception& error) {
+    // Every operation reports its own failure; what ends the run early (no memory left) is said.
+    failure = error.what();
   }
   // The rows keep what the run read back, as the list will show them at its next opening.
   for (const RowUndoResult& result : results_) rows_[result.row].state = result.state;
-  view_.ShowResults(ResultsSummary(results_), RowsNotBack(results_, rows_));
+  view_.ShowResults(failure.empty() ? ResultsSummary(results_)
+                                    : FormatText("Die Wiederherstellung brach ab: %1", {failure}),
+                    RowsNotBack(results_, rows_));
 
   mblnWorkInProgress = false;
   job.Release();

@@ -72,9 +72,10 @@ void frmRestore::OnLoad() {
   Label(frames_[kRestorePageFinished], 0, 960, 7335, 855,
         "Bitte starten Sie den Computer jetzt neu, damit die Änderungen wirksam werden.", bodyFont_.get());
   resultSummary_ = Label(frames_[kRestorePageFinished], 0, 1860, 7335, 375, "", boldFont_.get());
-  resultRows_ = CreateControl(frames_[kRestorePageFinished], L"EDIT", "",
-                              WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                              {0, 2280, 7335, 1935}, kIdResultRows, bodyFont_.get());
+  resultRows_ =
+      CreateControl(frames_[kRestorePageFinished], L"EDIT", "",
+                    WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                    {0, 2280, 7335, 1935}, kIdResultRows, bodyFont_.get());
   logic_.Load();
 }
 

@@ -41,14 +41,12 @@ RowState ValuesState(const RestoreRow& row) {
   for (auto logged = row.values.rbegin(); logged != row.values.rend(); ++logged) {
     const auto place = WriteBackPlaceOf(logged->place, subKind);
     if (!place) return RowState::Changed;
-    if (row.values.size() > 1 &&
-        !seen.insert(HiveWord(place->hive) + "\\" + ToLowerText(place->key + "\\" + logged->name)).second)
-      continue;
+    if (row.values.size() > 1 && !seen.insert(ValueIdOf(*place, logged->name)).second) continue;
     const auto value = os::Current().registry->QueryValue(place->hive, place->key, logged->name);
-    const bool text = value && (value->type == os::kRegSz || value->type == os::kRegExpandSz);
     const std::string& data = row.kind == LogRowKind::AutoStart ? row.key : logged->data;
     allMissing = allMissing && !value;
-    allBack = allBack && text && DecodeRegString(value, "") == data;
+    // Back as the undo leaves it: a text naming a set variable only works as an expandable string.
+    allBack = allBack && value && value->type == WriteBackType(data) && DecodeRegString(value, "") == data;
   }
   if (allMissing) return RowState::Off;
   return allBack ? RowState::Back : RowState::Changed;
@@ -98,9 +96,11 @@ RowState ReadRowState(const RestoreRow& row, const TaskCensus& census) {
 
 }  // namespace
 
-std::vector<RowState> ReadRowStatesOf(const std::vector<const RestoreRow*>& rows, bool schedulerOnlyWhileRunning) {
+std::vector<RowState> ReadRowStatesOf(const std::vector<const RestoreRow*>& rows,
+                                      bool schedulerOnlyWhileRunning) {
   TaskCensus census;
-  if (std::any_of(rows.begin(), rows.end(), [](const RestoreRow* row) { return row->kind == LogRowKind::Task; })) {
+  if (std::any_of(rows.begin(), rows.end(),
+                  [](const RestoreRow* row) { return row->kind == LogRowKind::Task; })) {
     try {
       if (!schedulerOnlyWhileRunning || os::Current().tasks->IsServiceRunning()) census = CountTasksByName();
     } catch (const std::exception&) {

@@ -11,6 +11,7 @@ namespace flinkolo {
 void ReadRowStates(std::vector<RestoreRow>& rows);
 // The states of these rows, in their order. With schedulerOnlyWhileRunning the task scheduler is
 // not asked when its service does not run (connecting would start it): task rows are then changed.
-std::vector<RowState> ReadRowStatesOf(const std::vector<const RestoreRow*>& rows, bool schedulerOnlyWhileRunning);
+std::vector<RowState> ReadRowStatesOf(const std::vector<const RestoreRow*>& rows,
+                                      bool schedulerOnlyWhileRunning);
 
 }  // namespace flinkolo

@@ -6,9 +6,9 @@
 #include "os/win/com.h"
 #include "os/win/platform_win.h"
 #include "os/win/running_mark_win.h"
+#include "restore/restore_without_windows.h"
 #include "windows/main_window_win.h"
 #include "windows/statistics_win.h"
-#include "restore/restore_without_windows.h"
 #include "wizard/program_uninstall.h"
 
 namespace flinkolo {
@@ -22,7 +22,12 @@ class AppWindows : public ProgramWindows {
     frmAssistentOptimizer& wizard = main_.wizard();
     flinkolo::UninstallPendingPrograms(wizard, wizard.logic(), wizard.uninstallPage().logic());
   }
-  int RestoreWithoutWindows() override { return flinkolo::RestoreWithoutWindows(); }
+  int RestoreWithoutWindows() override {
+    // No one may have to answer a system box either: a command line of a Run value that names a drive
+    // without its disk is read as it is, without Windows asking for the disk.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    return flinkolo::RestoreWithoutWindows();
+  }
 
  private:
   frmMain main_;

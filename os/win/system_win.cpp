@@ -1,6 +1,7 @@
 #include <lmcons.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "os/command_line.h"
@@ -155,26 +156,35 @@ void WinSystem::PrintToConsole(const std::string& text) {
   // without a redirection, it writes into the prompt's.
   if (out == nullptr || out == INVALID_HANDLE_VALUE) {
     if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
-    console = UniqueFileHandle(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                                           OPEN_EXISTING, 0, nullptr));
+    console = UniqueFileHandle(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, 0, nullptr));
     if (!console) return;
     out = console.get();
   }
   const std::wstring wide = Widen(lines);
   DWORD mode = 0, written = 0;
   if (GetConsoleMode(out, &mode)) {
-    WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    // Consoles before Windows 8 refuse a write of more than about 64 KB at once.
+    constexpr std::size_t kPiece = 8192;
+    for (std::size_t at = 0; at < wide.size(); at += written) {
+      const auto piece = static_cast<DWORD>(std::min(kPiece, wide.size() - at));
+      if (!WriteConsoleW(out, wide.data() + at, piece, &written, nullptr) || written == 0) return;
+    }
     return;
   }
   // A file or a pipe gets the console's code page, as the command prompt's own commands write it.
   UINT codePage = GetConsoleOutputCP();
   if (codePage == 0) codePage = GetOEMCP();
-  const int size =
-      WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  const int size = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                       nullptr, nullptr);
   if (size <= 0) return;
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size, nullptr, nullptr);
-  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size, nullptr,
+                      nullptr);
+  for (std::size_t at = 0; at < bytes.size(); at += written)
+    if (!WriteFile(out, bytes.data() + at, static_cast<DWORD>(bytes.size() - at), &written, nullptr) ||
+        written == 0)
+      return;
 }
 
 void WinSystem::ExitProcess(int exitCode) { ::ExitProcess(static_cast<UINT>(exitCode)); }

@@ -15,14 +15,22 @@ TEST(RunMode, WholeArgumentTextLowerCased) {
   struct {
     const char* args;
     RunMode mode;
-  } cases[] = {{"/stat", RunMode::Statistics},    {"/STAT", RunMode::Statistics},
-               {"/Start", RunMode::StartAtLogon},  {"/Restore", RunMode::Restore},
-               {"/?", RunMode::Switches},          {"/restore  ", RunMode::Restore},
-               {"/stat\t", RunMode::Statistics},    {"", RunMode::Normal},
-               {"stat", RunMode::Normal},          {" /stat", RunMode::Normal},
-               {"restore", RunMode::Normal},       {"C:\\Daten\\x.txt", RunMode::Normal},
-               {"/stat x", RunMode::UnknownSwitch}, {"/startx", RunMode::UnknownSwitch},
-               {"/restore all", RunMode::UnknownSwitch}, {"/h", RunMode::UnknownSwitch}};
+  } cases[] = {{"/stat", RunMode::Statistics},
+               {"/STAT", RunMode::Statistics},
+               {"/Start", RunMode::StartAtLogon},
+               {"/Restore", RunMode::Restore},
+               {"/?", RunMode::Switches},
+               {"/restore  ", RunMode::Restore},
+               {"/stat\t", RunMode::Statistics},
+               {"", RunMode::Normal},
+               {"stat", RunMode::Normal},
+               {" /stat", RunMode::Normal},
+               {"restore", RunMode::Normal},
+               {"C:\\Daten\\x.txt", RunMode::Normal},
+               {"/stat x", RunMode::UnknownSwitch},
+               {"/startx", RunMode::UnknownSwitch},
+               {"/restore all", RunMode::UnknownSwitch},
+               {"/h", RunMode::UnknownSwitch}};
   for (auto& c : cases) EXPECT_EQ(RunModeOf(c.args), c.mode) << c.args;
 }
 
@@ -362,7 +370,7 @@ TEST_F(MainRun, TheUsersSwitchesOpenNoWindowAndEndWithTheirExitCode) {
   } cases[] = {{"/restore", {"restore"}, 1, false},
                {"/RESTORE", {"restore"}, 1, false},
                {"/?", {}, 0, true},
-               {"/x", {}, 1, true}};
+               {"/x", {}, kExitUnknownSwitch, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
     journal_.clear();

@@ -883,8 +883,13 @@ TEST_F(RestoreRunTest, EveryRowIsReadBackAndTheLastPageSaysAllAreBack) {
   std::vector<std::string> done;
   for (const RowUndoResult& result : wizard_.results()) done.push_back(result.done);
   std::sort(done.begin(), done.end());
-  EXPECT_EQ(done, (std::vector<std::string>{"Aufgabe eingeschaltet", "Datei aus der Quarantäne zurückgelegt",
-                                            "Startwert 2 zurückgeschrieben", "Wert 'Blauwal' zurückgeschrieben"}));
+  EXPECT_EQ(done,
+            (std::vector<std::string>{"Aufgabe eingeschaltet", "Datei aus der Quarantäne zurückgelegt",
+                                      "Startwert 2 zurückgeschrieben", "Wert 'Blauwal' zurückgeschrieben"}));
+  // The next opening reads the same from the machine.
+  form_.Close();
+  form_.Load();
+  for (const RestoreRow& row : wizard_.rows()) EXPECT_EQ(row.state, RowState::Back) << row.key;
 }
 
 struct NotBackCase {
@@ -914,10 +919,13 @@ TEST_P(RowNotBack, IsListedWithItsReasonOnTheLastPage) {
   wizard_.cmdNext_Click();
   EXPECT_EQ(StartOf("WerSvc"), 3);  // the other row goes back all the same
   EXPECT_EQ(view_.summary, "1 von 2 Änderungen sind nicht rückgängig gemacht.");
-  std::string text;
-  for (const RowUndoResult& result : wizard_.results())
-    if (result.state != RowState::Back) text = wizard_.rows()[result.row].text;
-  EXPECT_EQ(view_.notBack, std::vector<std::string>{text + " – " + GetParam().reason});
+  std::string element;
+  for (const RowUndoResult& result : wizard_.results()) {
+    if (result.state == RowState::Back) continue;
+    const RestoreRow& row = wizard_.rows()[result.row];
+    element = row.text.find(row.key) == std::string::npos ? row.text + " (" + row.key + ")" : row.text;
+  }
+  EXPECT_EQ(view_.notBack, std::vector<std::string>{element + " – " + GetParam().reason});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -941,13 +949,15 @@ INSTANTIATE_TEST_SUITE_P(
                     [](RestoreRunTest& t) {
                       auto& test = static_cast<RowNotBack&>(t);
                       test.platform().registry.readOnlyKeys.insert(RestoreFixture::kRun);
-                      test.WriteLog(RestoreFixture::RunLine(RestoreFixture::kHkcuRun, "Blauwal", "C:\\Blauwal\\update.exe"));
+                      test.WriteLog(RestoreFixture::RunLine(RestoreFixture::kHkcuRun, "Blauwal",
+                                                            "C:\\Blauwal\\update.exe"));
                     },
                     nullptr, "Zugriff verweigert"},
         NotBackCase{"ValueOfAForeignKey",
                     [](RestoreRunTest& t) {
                       auto& test = static_cast<RowNotBack&>(t);
-                      test.WriteLog(RestoreFixture::RunLine("HKCU\\Software\\Fremd", "Blauwal", "C:\\Blauwal\\update.exe"));
+                      test.WriteLog(RestoreFixture::RunLine("HKCU\\Software\\Fremd", "Blauwal",
+                                                            "C:\\Blauwal\\update.exe"));
                     },
                     nullptr, "Abgelehnt: Der Eintrag zeigt auf eine fremde Stelle."},
         NotBackCase{"TaskWithoutRights",
@@ -961,8 +971,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](RestoreRunTest& t) {
                       auto& test = static_cast<RowNotBack&>(t);
                       test.Quarantine(kQuarantineStartup, "Flotte.lnk", "Verweis auf Flotte");
-                      test.platform().files.AddFile(std::string(RestoreFixture::kStartup) + "\\Flotte.lnk", os::kAttrNormal,
-                                                    "etwas anderes");
+                      test.platform().files.AddFile(std::string(RestoreFixture::kStartup) + "\\Flotte.lnk",
+                                                    os::kAttrNormal, "etwas anderes");
                     },
                     nullptr, "Im Autostart-Ordner liegt eine andere Datei dieses Namens."},
         NotBackCase{"QuarantinedFileInUse",
@@ -982,7 +992,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     [](RestoreRunTest& t) {
                       auto& test = static_cast<RowNotBack&>(t);
-                      test.WriteLog(RestoreFixture::ServiceLine("WerSvc", "3", "4") + RestoreFixture::ServiceLine("Spooler", "2", "4"));
+                      test.WriteLog(RestoreFixture::ServiceLine("WerSvc", "3", "4") +
+                                    RestoreFixture::ServiceLine("Spooler", "2", "4"));
                     },
                     "Abgelehnt: Die Zeile im Änderungsprotokoll nennt nicht mehr diese Änderung."}),
     [](const ::testing::TestParamInfo<NotBackCase>& info) { return std::string(info.param.name); });
@@ -997,7 +1008,8 @@ TEST_F(RestoreRunTest, ARowThatIsBackAlreadyIsNotWrittenAgain) {
   UndoEverything();
   EXPECT_EQ(writes, 0);
   EXPECT_EQ(view_.summary, "Alle 2 Änderungen sind rückgängig gemacht.");
-  for (const RowUndoResult& result : wizard_.results()) EXPECT_EQ(result.done, "nichts (war schon wieder da)");
+  for (const RowUndoResult& result : wizard_.results())
+    EXPECT_EQ(result.done, "nichts (war schon wieder da)");
 }
 
 }  // namespace

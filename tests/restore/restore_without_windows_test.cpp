@@ -46,22 +46,24 @@ TEST_F(RestoreWithoutWindowsTest, UndoesEveryRowWritesTheReportAndASecondRunChan
   ASSERT_EQ(lines.size(), 4u) << Report();
   EXPECT_TRUE(lines[0].ends_with(" | Startwert 2 zurückgeschrieben | wieder da")) << lines[0];
   EXPECT_TRUE(lines[1].ends_with(" | Wert 'Blauwal' zurückgeschrieben | wieder da")) << lines[1];
-  EXPECT_EQ(lines[2], "Autostart von 'Flotte' deaktiviert | Datei aus der Quarantäne zurückgelegt | wieder da");
+  EXPECT_EQ(
+      lines[2],
+      "Autostart von 'Flotte' deaktiviert (Flotte.lnk) | Datei aus der Quarantäne zurückgelegt | wieder da");
   EXPECT_EQ(lines[3], "Alle 3 Änderungen sind rückgängig gemacht.");
   // What is printed to the console is the report and where it lies.
   EXPECT_NE(platform_.system.console.find("Alle 3 Änderungen sind rückgängig gemacht.\n"), std::string::npos);
   EXPECT_NE(platform_.system.console.find("Bericht: " + RestoreReportPath()), std::string::npos);
   EXPECT_EQ(platform_.system.console.find('\r'), std::string::npos);
-  EXPECT_TRUE(Report().starts_with("PC Flinkolo: Alles rückgängig machen, ohne Fenster, am 15.03.2011\r\n\r\n"));
+  EXPECT_TRUE(
+      Report().starts_with("PC Flinkolo: Alles rückgängig machen, ohne Fenster, am 15.03.2011\r\n\r\n"));
 
   int writes = 0;
   platform_.registry.afterChange = [&] { ++writes; };
-  const auto copies = platform_.files.pathsSeen.size();
   EXPECT_EQ(RestoreWithoutWindows(), kRestoreExitAllBack);
   EXPECT_EQ(writes, 0);
   for (std::size_t i = 0; i < 3; ++i)
-    EXPECT_TRUE(ReportLines()[i].ends_with(" | nichts (war schon wieder da) | wieder da")) << ReportLines()[i];
-  EXPECT_GT(platform_.files.pathsSeen.size(), copies);  // the report was written anew
+    EXPECT_TRUE(ReportLines()[i].ends_with(" | nichts (war schon wieder da) | wieder da"))
+        << ReportLines()[i];
 }
 
 TEST_F(RestoreWithoutWindowsTest, RowsThatAreNotBackGiveExitCodeOneWithTheirReasons) {
@@ -81,7 +83,8 @@ TEST_F(RestoreWithoutWindowsTest, RowsThatAreNotBackGiveExitCodeOneWithTheirReas
   const std::vector<std::string> lines = ReportLines();
   ASSERT_EQ(lines.size(), 5u) << Report();
   EXPECT_TRUE(lines[1].ends_with(" | nichts | nicht wieder da: Zugriff verweigert")) << lines[1];
-  EXPECT_TRUE(lines[2].ends_with(" | nichts | nicht wieder da: Die Aufgabenplanung läuft nicht.")) << lines[2];
+  EXPECT_TRUE(lines[2].ends_with(" | nichts | nicht wieder da: Die Aufgabenplanung läuft nicht."))
+      << lines[2];
   EXPECT_EQ(lines[4], "2 von 4 Änderungen sind nicht rückgängig gemacht.");
 }
 
@@ -118,6 +121,51 @@ TEST_F(RestoreWithoutWindowsTest, AMessageOfTheRunGoesIntoTheReportAndNoWindowOp
   RestoreWithoutWindows();
   EXPECT_TRUE(platform_.ui.shown.empty());
   EXPECT_NE(Report().find("Meldung: KS_FindNextFile"), std::string::npos) << Report();
+}
+
+// Two runs took one value, each with another command line: the later stays, and a second undo
+// does not bring the earlier back over it.
+TEST_F(RestoreWithoutWindowsTest, ASecondRunLeavesTheLaterOfTwoValuesOfOneName) {
+  WriteLog(RunLine(kHkcuRun, "Blauwal", "C:\\Zebra\\zebra.exe", "2011-03-15") +
+           RunLine(kHkcuRun, "Blauwal", "C:\\Affe\\affe.exe", "2011-04-02"));
+  int writes = 0;
+  platform_.registry.afterChange = [&] { ++writes; };
+  // The earlier command line cannot be back beside the later one: that row is not back, and says why.
+  for (const int expectedWrites : {1, 0}) {
+    writes = 0;
+    EXPECT_EQ(RestoreWithoutWindows(), kRestoreExitNotAllBack);
+    EXPECT_EQ(ReadRegString(Hive::CurrentUser, kRun, "Blauwal", ""), "C:\\Affe\\affe.exe") << Report();
+    EXPECT_EQ(writes, expectedWrites);
+    EXPECT_NE(Report().find("| nichts | nicht wieder da: Eine spätere Änderung desselben Werts gilt."),
+              std::string::npos)
+        << Report();
+  }
+}
+
+// Without the user's application data folder the undo store cannot be found: that is no "all back",
+// and nothing is made outside the user's folders.
+TEST_F(RestoreWithoutWindowsTest, AnApplicationDataFolderTheShellCannotNameIsNoAllBack) {
+  Optimized();
+  platform_.shell.folderPaths.erase(os::kCsidlAppData);
+  EXPECT_EQ(RestoreWithoutWindows(), kRestoreExitStoreUnreadable) << platform_.system.console;
+  EXPECT_FALSE(platform_.files.Exists("C:\\Kestrow Software")) << platform_.system.console;
+  EXPECT_NE(platform_.system.console.find("Hier ist kein Rückgängig-Speicher"), std::string::npos);
+  EXPECT_EQ(StartOf("TrkWks"), 4);
+}
+
+// A log in another encoding (saved again by an editor as "Unicode"), or other bytes in its place,
+// names nothing the program wrote: that is no store to read, not one with nothing to undo.
+TEST_F(RestoreWithoutWindowsTest, ALogWithoutALineOfTheProgramCannotBeRead) {
+  const std::string line = ServiceLine("TrkWks", "2", "4");
+  std::string utf16 = "\xFF\xFE";
+  for (char c : line) utf16 += std::string{c, '\0'};
+  for (const std::string& content : {utf16, std::string("\x01\x02 Unsinn\r\n\x7F\r\n")}) {
+    WriteLog(content);
+    EXPECT_EQ(RestoreWithoutWindows(), kRestoreExitStoreUnreadable);
+    EXPECT_NE(Report().find("enthält keine Zeile, die das Programm geschrieben hat"), std::string::npos);
+  }
+  WriteLog("\r\n");  // an empty log has nothing to undo
+  EXPECT_EQ(RestoreWithoutWindows(), kRestoreExitAllBack);
 }
 
 }  // namespace

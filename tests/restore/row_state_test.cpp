@@ -53,8 +53,12 @@ const std::string kRunValue =
 const std::string kAddOn =
     RestoreFixture::AddOnLine("{AB12}", "ButtonText", "Recherche", "Recherche-Leiste") +
     RestoreFixture::AddOnLine("{AB12}", "Exec", "C:\\Recherche\\leiste.exe", "Recherche-Leiste");
+// Only an expandable string works with the variable: the undo writes it back as one.
+const std::string kRunValueWithVariable =
+    RestoreFixture::RunLine(RestoreFixture::kHkcuRun, "Blauwal", "%ProgramFiles%\\Blauwal\\update.exe");
 const std::string kAddOnKey = std::string(RestoreFixture::kExtensions) + "{AB12}";
-// Two runs took the add-on's "Exec", the user having set it anew between them: the undo leaves the later text.
+// Two runs took the add-on's "Exec", the user having set it anew between them: the undo leaves the later
+// text.
 const std::string kAddOnTwice =
     RestoreFixture::AddOnLine("{AB12}", "Exec", "C:\\Alt\\leiste.exe", "Recherche-Leiste") +
     RestoreFixture::AddOnLine("{AB12}", "Exec", "C:\\Neu\\leiste.exe", "Recherche-Leiste");
@@ -89,6 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"value_with_other_data", kRunValue,
                   MACHINE(t.Value(Hive::CurrentUser, F::kRun, "Blauwal", "C:\\Blauwal\\neu.exe")),
                   RowState::Changed},
+        StateCase{"value_naming_a_variable_back_expandable", kRunValueWithVariable, MACHINE({
+                    t.platform().registry.SetValue(Hive::CurrentUser, F::kRun, "Blauwal",
+                                                   {os::kRegExpandSz, "%ProgramFiles%\\Blauwal\\update.exe"});
+                  }),
+                  RowState::Back},
+        StateCase{
+            "value_naming_a_variable_back_as_plain_text", kRunValueWithVariable,
+            MACHINE(t.Value(Hive::CurrentUser, F::kRun, "Blauwal", "%ProgramFiles%\\Blauwal\\update.exe")),
+            RowState::Changed},
         StateCase{"add_on_absent", kAddOn, MACHINE(), RowState::Off},
         StateCase{"add_on_back", kAddOn, MACHINE({
                     t.Value(Hive::LocalMachine, kAddOnKey, "ButtonText", "Recherche");
@@ -99,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                   MACHINE(t.Value(Hive::LocalMachine, kAddOnKey, "ButtonText", "Recherche")),
                   RowState::Changed},
         StateCase{"add_on_of_two_runs_back_with_the_later_text", kAddOnTwice,
-                  MACHINE(t.Value(Hive::LocalMachine, kAddOnKey, "Exec", "C:\\Neu\\leiste.exe")), RowState::Back},
+                  MACHINE(t.Value(Hive::LocalMachine, kAddOnKey, "Exec", "C:\\Neu\\leiste.exe")),
+                  RowState::Back},
         StateCase{"add_on_of_two_runs_with_the_earlier_text", kAddOnTwice,
                   MACHINE(t.Value(Hive::LocalMachine, kAddOnKey, "Exec", "C:\\Alt\\leiste.exe")),
                   RowState::Changed},

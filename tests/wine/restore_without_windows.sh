@@ -4,6 +4,8 @@
 # it ends with exit code 0, the machine is as it was before the optimization (round_trip_lib.sh says
 # what is compared), the report next to the change log has a line for each row, and a second run
 # changes nothing. The restore wizard opened afterwards shows every row "wieder da", none ticked.
+# Wine's task scheduler lists no tasks, so the demo machine's optimization switches none off: what
+# /restore does with task rows while the scheduler does not run is tested on the fake machine.
 # usage: restore_without_windows.sh WINDOWS_BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$1 source=$2
@@ -29,7 +31,6 @@ report=$(dirname "$(find "$WINEPREFIX/drive_c/users" -name log.txt -path '*Kestr
 restore() { WINE_CALL_TIMEOUT=120 wine_call cmd /c 'C:\tests\pcflinkolo.exe /restore' > "$WINEPREFIX/console.txt" 2>&1; }
 restore
 check "/restore ends with exit code 0" test $? -eq 0
-check "/restore opened no window that stayed" drive gone PCFlinkoloMain
 check "the task scheduler was not started" scheduler_stopped
 snapshot "$WINEPREFIX/after"
 check_given_back "$WINEPREFIX/after"

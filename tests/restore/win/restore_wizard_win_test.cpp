@@ -171,7 +171,8 @@ TEST_F(WindowsRestore, TheLastPageListsTheRowsThatAreNotBackWithTheirReasons) {
   ASSERT_EQ(VisiblePage(), kRestorePageFinished);
   EXPECT_EQ(Text(restore_.resultSummary()), "1 von 3 Änderungen sind nicht rückgängig gemacht.");
   EXPECT_TRUE(IsWindowVisible(restore_.resultRows()));
-  EXPECT_EQ(Text(restore_.resultRows()), "Dienst 'Windows-Fehlerberichterstattung' – Zugriff verweigert");
+  EXPECT_EQ(Text(restore_.resultRows()),
+            "Dienst 'Windows-Fehlerberichterstattung' (WerSvc) – Zugriff verweigert");
   EXPECT_TRUE(GetWindowLongW(restore_.resultRows(), GWL_STYLE) & ES_READONLY);
   EXPECT_EQ(wintest::TextsThatDoNotFit(restore_.hwnd()), std::vector<std::string>{});
 }
