@@ -1,5 +1,6 @@
 // Benchmark, run on demand: the restore list and the restore run over a change log of
-// 100,000 lines that name 10,000 objects (services, tasks, Run values and add-ons, each changed
+// 100,000 lines that name 10,000 objects and 100 quarantined startup shortcuts of 4 KB (services,
+// tasks, Run values and add-ons, each changed
 // by ten runs, their lines spread over the whole log), on the fake machine with a virtual clock and
 // 500 installed programs, among which the 3,000 Run values' programs are looked for by name.
 // Prints the time to build the list next to the time to read and split the log alone, the same
@@ -21,6 +22,7 @@
 #include "os/fake/fake_platform.h"
 #include "restore/restore_run.h"
 #include "restore/restore_wizard.h"
+#include "engine/undo_checks.h"
 #include "restore/row_state.h"
 #include "wizard/allowed_programs.h"
 
@@ -31,6 +33,10 @@ using namespace flinkolo;
 constexpr int kLines = 100000;
 constexpr int kServices = 4000, kTasks = 2000, kRunValues = 3000, kAddOns = 1000;
 constexpr int kKeys = kServices + kTasks + kRunValues + kAddOns;
+constexpr int kShortcuts = 100;
+const char* const kStartupFolder = "C:\\Users\\Anna\\Startup";
+
+std::string ShortcutName(int i) { return "Verknuepfung" + std::to_string(i) + ".lnk"; }
 constexpr int kInstalledPrograms = 500;
 
 class ListView : public RestoreView {
@@ -105,9 +111,12 @@ std::vector<std::string> LineOf(int n) {
           date};
 }
 
+// The machine as the optimization left it, for the next undo: the services off, the shortcuts gone.
 void SwitchServicesOff() {
   for (int i = 0; i < kServices; ++i)
     WriteRegNumber(Hive::LocalMachine, std::string(kServicesKey) + ServiceName(i), "Start", 4);
+  for (int i = 0; i < kShortcuts; ++i)
+    os::Current().files->DeleteFileAt(os::FileApi::Wide, std::string(kStartupFolder) + "\\" + ShortcutName(i));
 }
 
 double ReadOnce() {
@@ -138,6 +147,9 @@ double UndoOperations(const std::vector<std::vector<std::string>>& log) {
       }
     }
   }
+  for (int i = 0; i < kShortcuts; ++i)
+    CopyBackIfAbsent(ProductDataFolder() + "\\Quarantine\\Startup\\" + ShortcutName(i),
+                     std::string(kStartupFolder) + "\\" + ShortcutName(i));
   return Seconds(start);
 }
 
@@ -152,9 +164,13 @@ int main() {
   platform.shell.folderPaths[os::kCsidlProfile] = "C:\\Users\\Anna";
   platform.shell.folderPaths[os::kCsidlAppData] = "C:\\Users\\Anna\\AppData\\Roaming";
   platform.shell.folderPaths[os::kCsidlCommonAppData] = "C:\\ProgramData";
-  platform.shell.folderPaths[os::kCsidlStartup] = "C:\\Users\\Anna\\Startup";
+  platform.shell.folderPaths[os::kCsidlStartup] = kStartupFolder;
   platform.shell.folderPaths[os::kCsidlCommonStartup] = "C:\\ProgramData\\Startup";
   platform.files.AddFolder(ProductDataFolder());
+  platform.files.AddFolder(kStartupFolder);
+  for (int i = 0; i < kShortcuts; ++i)
+    platform.files.AddFile(ProductDataFolder() + "\\Quarantine\\Startup\\" + ShortcutName(i), os::kAttrNormal,
+                           std::string(4096, static_cast<char>('a' + i % 26)));
   for (int i = 0; i < kServices; ++i) {
     WriteRegString(Hive::LocalMachine, std::string(kServicesKey) + ServiceName(i), "DisplayName",
                    "Dienst Nummer " + std::to_string(i));
@@ -209,9 +225,9 @@ int main() {
   const bool listOk = list <= 4 * read, allowedOk = allowed <= 2 * read,
              runOk = run <= 2 * (read + operations);
   std::printf(
-      "log: %d lines, %d objects, %zu rows in the list, %zu on the allowed-programs page, %d installed "
-      "programs\n",
-      kLines, kKeys, rows, allowedRows, kInstalledPrograms);
+      "log: %d lines, %d objects, %d quarantined shortcuts, %zu rows in the list, %zu on the allowed-programs "
+      "page, %d installed programs\n",
+      kLines, kKeys, kShortcuts, rows, allowedRows, kInstalledPrograms);
   std::printf("reading and splitting the log: %.3f s\n", read);
   std::printf("building the list:             %.3f s = %.2f x reading (%s)\n", list, list / read,
               listOk ? "within 4 x" : "OVER 4 x");
@@ -227,5 +243,5 @@ int main() {
   std::printf("messages shown: %zu\n", platform.ui.shown.size());
   for (const auto& shown : platform.ui.shown) std::printf("  %s\n", shown.text.c_str());
   // Figures over their bound are printed as such; only a wrong outcome fails.
-  return rows == static_cast<std::size_t>(kKeys) && platform.ui.shown.empty() ? 0 : 1;
+  return rows == static_cast<std::size_t>(kKeys + kShortcuts) && platform.ui.shown.empty() ? 0 : 1;
 }

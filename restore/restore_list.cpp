@@ -153,13 +153,11 @@ class RowIndex {
 };
 
 // What a line of the row's key adds to what the row's state is read by.
-void KeepForItsState(std::vector<std::string>&& fields, RestoreRow& row) {
+void KeepForItsState(const std::vector<std::string>& fields, RestoreRow& row) {
   if (row.kind == LogRowKind::Service)
     row.startSet = LeadingNumberOf(FieldOf(fields, 3));
-  else if (row.kind == LogRowKind::AutoStart)
-    row.values.push_back({std::move(fields.at(1)), std::move(fields.at(2)), ""});
-  else if (row.kind == LogRowKind::AddOn)
-    row.values.push_back({std::move(fields.at(1)), std::move(fields.at(2)), std::move(fields.at(3))});
+  else if (row.kind == LogRowKind::AutoStart || row.kind == LogRowKind::AddOn)
+    row.values.Add(fields.at(1), fields.at(2), row.kind == LogRowKind::AddOn ? fields.at(3) : "");
 }
 
 void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex& byKey) {
@@ -188,7 +186,7 @@ void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex&
         // A key changed again: the row shows the date of its last line and keeps its first line.
         known->day = day;
         RestoreRow& row = rows[known->row];
-        if (row.kind == kind) KeepForItsState(std::move(fields), row);
+        if (row.kind == kind) KeepForItsState(fields, row);
         continue;
       }
       RestoreRow row;
@@ -199,7 +197,7 @@ void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex&
       if (kind == LogRowKind::Service) row.startBefore = LeadingNumberOf(FieldOf(fields, 2));
       describe(fields, kind, row);
       byKey.Add(row.key, day);
-      KeepForItsState(std::move(fields), row);  // the key's text goes with the fields
+      KeepForItsState(fields, row);
       rows.push_back(std::move(row));
     } catch (const std::exception&) {
       // A line that cannot be shown is left out; the next one is read.
@@ -353,6 +351,39 @@ std::vector<RestoreRow> ReadUndoStoreRows(RowDescriber describe) {
   ReadQuarantineRows(kQuarantineCommonStartup, rows, byKey);
   ReadQuarantineRows(kQuarantineStartup, rows, byKey);
   return rows;
+}
+
+void LoggedValues::Put(std::string_view field) {
+  const auto size = static_cast<std::uint32_t>(field.size());
+  for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<char>((size >> shift) & 0xFF));
+  bytes_.append(field);
+}
+
+void LoggedValues::Add(std::string_view place, std::string_view name, std::string_view data) {
+  Put(place);
+  Put(name);
+  Put(data);
+}
+
+std::vector<LoggedValues::Value> LoggedValues::All() const {
+  std::vector<Value> values;
+  std::size_t at = 0;
+  const auto next = [&] {
+    std::uint32_t size = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      size |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[at++])) << shift;
+    const std::string_view field(bytes_.data() + at, size);
+    at += size;
+    return field;
+  };
+  while (at < bytes_.size()) {
+    Value value;
+    value.place = next();
+    value.name = next();
+    value.data = next();
+    values.push_back(value);
+  }
+  return values;
 }
 
 std::string RowStateText(RowState state) {

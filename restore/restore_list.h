@@ -22,6 +22,25 @@ enum class RowState { Off, Back, Changed };
 // "abgeschaltet", "wieder da" or "verändert".
 std::string RowStateText(RowState state);
 
+// The deleted values that a value row's lines name, in the log's order. A long log names many: they
+// are kept in one text per row (each field as its length and its bytes), not in three texts per value.
+class LoggedValues {
+ public:
+  struct Value {
+    std::string_view place;  // field 1: the hive's short name and the key
+    std::string_view name;   // field 2
+    std::string_view data;   // field 3; empty in a Run value's row, whose key is that text
+  };
+  void Add(std::string_view place, std::string_view name, std::string_view data);
+  bool empty() const { return bytes_.empty(); }
+  // Every value, in the order added; the views live as long as this object is unchanged.
+  std::vector<Value> All() const;
+
+ private:
+  void Put(std::string_view field);
+  std::string bytes_;
+};
+
 struct RestoreRow {
   std::string key;                     // the changed object; no other row has it (letter case aside)
   std::string text;                    // column "Element"
@@ -37,12 +56,7 @@ struct RestoreRow {
   // of the same value is what the undo leaves.
   std::int64_t startBefore = -1;
   std::int64_t startSet = -1;
-  struct LoggedValue {
-    std::string place;  // field 1: the hive's short name and the key
-    std::string name;   // field 2
-    std::string data;   // field 3; empty in a Run value's row, whose key is that text
-  };
-  std::vector<LoggedValue> values;
+  LoggedValues values;
   RowState state = RowState::Changed;  // column "Zustand", as read when the list was built
 };
 

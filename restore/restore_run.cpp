@@ -137,18 +137,16 @@ class Undo {
   // the earlier lines would only be written over, and one of a row that is back already would write
   // over it. The earlier lines' rows are told so.
   void DropEarlierLinesOfTheSameValue(std::map<std::int32_t, LineToUndo>& lines) {
-    std::unordered_map<std::string, std::int32_t> last;
-    std::vector<std::pair<std::int32_t, std::string>> values;
+    RowKeyMap<std::int32_t> last;  // by the value's id, the number of its last line
+    std::vector<std::pair<std::int32_t, const std::int32_t*>> values;
     for (const auto& [number, line] : lines) {
       if (FieldOf(*line.fields, 0) != kLogRegDelete) continue;
-      const auto place = WriteBackPlaceOf(*line.fields);
-      if (!place) continue;
-      std::string id = ValueIdOf(*place, FieldOf(*line.fields, 2));
-      last[id] = number;
-      values.emplace_back(number, std::move(id));
+      auto& lastLine = last[ValueIdOf(FieldOf(*line.fields, 1), FieldOf(*line.fields, 2))];
+      lastLine = number;
+      values.emplace_back(number, &lastLine);
     }
-    for (const auto& [number, id] : values) {
-      if (last.at(id) == number) continue;
+    for (const auto& [number, lastLine] : values) {
+      if (*lastLine == number) continue;
       const auto line = lines.find(number);
       if (!line->second.back) {
         For(line->second.result);
@@ -336,10 +334,10 @@ std::optional<WriteBackPlace> WriteBackPlaceOf(const Fields& fields) {
   return WriteBackPlaceOf(FieldOf(fields, 1), FieldOf(fields, 4));
 }
 
-std::optional<WriteBackPlace> WriteBackPlaceOf(const std::string& object, const std::string& subKind) {
+std::optional<WriteBackPlace> WriteBackPlaceOf(std::string_view object, std::string_view subKind) {
   if (object.size() < 5 || object[4] != '\\') return std::nullopt;
   const std::string hiveWord = ToUpperText(object.substr(0, 4));
-  const std::string key = object.substr(5);
+  const std::string key(object.substr(5));
   if (hiveWord != "HKCU" && hiveWord != "HKLM") return std::nullopt;
   const os::Hive hive = hiveWord == "HKCU" ? os::Hive::CurrentUser : os::Hive::LocalMachine;
   if (subKind == kSubKindAutoStartDel) {
@@ -359,8 +357,10 @@ std::optional<WriteBackPlace> WriteBackPlaceOf(const std::string& object, const 
   return std::nullopt;
 }
 
-std::string ValueIdOf(const WriteBackPlace& place, const std::string& name) {
-  return HiveWord(place.hive) + "\\" + ToLowerText(place.key + "\\" + name);
+std::string ValueIdOf(std::string_view place, std::string_view name) {
+  std::string id;
+  id.reserve(place.size() + 1 + name.size());
+  return id.append(place).append("\\").append(name);
 }
 
 std::optional<std::int32_t> StartValueToRestore(const Fields& fields) {

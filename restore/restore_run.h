@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/undo_checks.h"
@@ -35,9 +36,10 @@ struct WriteBackPlace {
 };
 std::optional<WriteBackPlace> WriteBackPlaceOf(const std::vector<std::string>& fields);
 // The same for the line's field 1 (the hive's short name and the key) and field 4.
-std::optional<WriteBackPlace> WriteBackPlaceOf(const std::string& object, const std::string& subKind);
-// One text for each value of the registry, letter case aside: lines with the same one name the same value.
-std::string ValueIdOf(const WriteBackPlace& place, const std::string& name);
+std::optional<WriteBackPlace> WriteBackPlaceOf(std::string_view object, std::string_view subKind);
+// A "RegDelete" line's value as one text: its place (field 1) and its name (field 2). Two lines whose
+// texts are equal without regard to case (RowKeyEqual) name the same value of the registry.
+std::string ValueIdOf(std::string_view place, std::string_view name);
 
 // The startup folder a quarantine folder's files go back into, as the shell names it now: the user's
 // ("Startup", or the alternative name when the shell cannot give the first) or all users'

@@ -34,16 +34,25 @@ RowState ServiceState(const RestoreRow& row) {
 // Off when every deleted value is still missing, back when every one is there again with the text the
 // undo leaves, that of the value's last line; a value whose place the undo would refuse is never back.
 RowState ValuesState(const RestoreRow& row) {
-  if (row.values.empty()) return RowState::Changed;
+  const std::vector<LoggedValues::Value> values = row.values.All();
+  if (values.empty()) return RowState::Changed;
   const char* subKind = row.kind == LogRowKind::AutoStart ? kSubKindAutoStartDel : kSubKindDeactIEaddon;
   bool allMissing = true, allBack = true;
-  std::unordered_set<std::string> seen;  // the values read already, later lines first
-  for (auto logged = row.values.rbegin(); logged != row.values.rend(); ++logged) {
-    const auto place = WriteBackPlaceOf(logged->place, subKind);
-    if (!place) return RowState::Changed;
-    if (row.values.size() > 1 && !seen.insert(ValueIdOf(*place, logged->name)).second) continue;
-    const auto value = os::Current().registry->QueryValue(place->hive, place->key, logged->name);
-    const std::string& data = row.kind == LogRowKind::AutoStart ? row.key : logged->data;
+  std::unordered_set<std::string, RowKeyHash, RowKeyEqual> seen;  // the values read, later lines first
+  // The values of a row mostly share their key: it is looked at once for each run of lines naming it.
+  std::optional<std::string_view> lastPlace;
+  std::optional<WriteBackPlace> place;
+  for (auto logged = values.rbegin(); logged != values.rend(); ++logged) {
+    if (logged->place != lastPlace) {
+      lastPlace = logged->place;
+      place = WriteBackPlaceOf(logged->place, subKind);
+      if (!place) return RowState::Changed;
+    }
+    if (values.size() > 1 &&
+        !seen.insert(ValueIdOf(logged->place, logged->name)).second)
+      continue;
+    const auto value = os::Current().registry->QueryValue(place->hive, place->key, std::string(logged->name));
+    const std::string data(row.kind == LogRowKind::AutoStart ? std::string_view(row.key) : logged->data);
     allMissing = allMissing && !value;
     // Back as the undo leaves it: a text naming a set variable only works as an expandable string.
     allBack = allBack && value && value->type == WriteBackType(data) && DecodeRegString(value, "") == data;
