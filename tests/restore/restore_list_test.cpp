@@ -230,5 +230,25 @@ TEST_F(RestoreListTest, AnAppendingRunKeepsItsLog) {
   EXPECT_EQ(LogContent(), TaskLine("Alt") + TaskLine("Neu"));
 }
 
+// The logged values come back field by field as they were given, whatever bytes a field holds.
+TEST(LoggedValuesTest, GiveBackEveryFieldAsGivenInTheOrderAdded) {
+  const std::string withNul("Exec\0versteckt", 14);
+  const std::string longData(70000, 'x');
+  LoggedValues values;
+  EXPECT_TRUE(values.empty());
+  values.Add("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Blauwal", "");
+  values.Add("HKLM\\SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\{AB12}", withNul, longData);
+  values.Add("", "", "ü");
+  const std::vector<LoggedValues::Value> all = values.All();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].place, "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+  EXPECT_EQ(all[0].name, "Blauwal");
+  EXPECT_EQ(all[0].data, "");
+  EXPECT_EQ(all[1].name, withNul);
+  EXPECT_EQ(all[1].data, longData);
+  EXPECT_EQ(all[2].place, "");
+  EXPECT_EQ(all[2].data, "ü");
+}
+
 }  // namespace
 }  // namespace flinkolo
