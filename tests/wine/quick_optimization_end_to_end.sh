@@ -25,11 +25,7 @@ startup_folder() {  # user or common
 # The demo machine brings the autostart entries (demo/autostart.txt, demo/startup.txt) and the
 # services of other vendors (demo/services.txt) that the checks below go through.
 bring_up() {
-  wine_prefix_up
-  export WINEPREFIX
-  bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
-  wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
-  wine_install_program_folders "$build"
+  wine_demo_machine_up "$build" "$source"
   # The startup folders as seeded, to compare the quarantined files with.
   for place in user common; do
     mkdir -p "$WINEPREFIX/seeded/$place"

@@ -27,13 +27,6 @@ run_once_values=$(awk -F'|' '!/^#/ && $2 ~ /^RunOnce/ {print $1 ($2 ~ /32$/ ? "3
 shortcuts=$(awk -F'|' '!/^#/ && $3 != "" {print $1, $2}' "$source/demo/startup.txt")
 declare -A quarantine_of=([user]=Startup [common]=CommonStartup)
 
-bring_up() {
-  wine_prefix_up
-  export WINEPREFIX
-  bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
-  wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
-  wine_install_program_folders "$build"
-}
 
 drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
 compare() { python3 "$here/compare_reg_exports.py" "$@"; }
@@ -69,7 +62,7 @@ optimize_demo_machine() {
   # Under load Wine now and then fails to bring up the first window of a fresh prefix; the whole
   # machine is then made once more.
   for attempt in 1 2; do
-    bring_up
+    wine_demo_machine_up "$build" "$source"
     snapshot "$WINEPREFIX/before"
     wine_call 'C:\tests\pcflinkolo.exe' > "$WINEPREFIX/program.log" 2>&1 &
     program=$!

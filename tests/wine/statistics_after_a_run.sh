@@ -12,14 +12,7 @@
 set -uo pipefail
 build=$1 source=$2
 . "$(dirname "$0")/wine-env.sh"
-bring_up() {
-  wine_prefix_up
-  bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
-  wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
-  wine_install_program_folders "$build"
-}
-bring_up
-
+wine_demo_machine_up "$build" "$source"
 drive() { WINE_CALL_TIMEOUT=70 wine_call 'C:\tests\drive.exe' "$@"; }
 not_showing() { ! drive showing "$1" "$2"; }
 disabled() { drive usable "$1"; [ $? -eq 3 ]; }
@@ -49,7 +42,7 @@ for attempt in 1 2; do
   [ "$attempt" = 2 ] && { echo "FAIL the quick optimization opens the wizard"; exit 1; }
   wine_prefix_down
   wait "$program" 2>/dev/null
-  bring_up
+  wine_demo_machine_up "$build" "$source"
 done
 echo "ok   the quick optimization opens the wizard"
 passed=$((passed + 1))

@@ -14,15 +14,7 @@
 set -uo pipefail
 build=$1 source=$2
 . "$(dirname "$0")/wine-env.sh"
-bring_up() {
-  wine_prefix_up
-  export WINEPREFIX
-  bash "$source/demo/seed.sh" "$build" || { echo "FAIL: seeding"; exit 1; }
-  wine_install "$build/pcflinkolo.exe" "$build/drive.exe"
-  wine_install_program_folders "$build"
-}
-bring_up
-
+wine_demo_machine_up "$build" "$source"
 drive() { WINE_CALL_TIMEOUT=60 wine_call 'C:\tests\drive.exe' "$@"; }
 not() { ! "$@"; }
 program_pids() { prefix_pids '^C:\\tests\\pcflinkolo\.exe'; }

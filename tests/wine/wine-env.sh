@@ -76,6 +76,15 @@ wine_install_program_folders() {  # build folder [destination]
   done
 }
 
+# A fresh prefix seeded as the demo machine (demo/seed.sh), with the program, the test driver and the
+# program's folders in C:\tests.
+wine_demo_machine_up() {  # build folder, source folder
+  wine_prefix_up
+  bash "$2/demo/seed.sh" "$1" || { echo "FAIL: seeding"; exit 1; }
+  wine_install "$1/pcflinkolo.exe" "$1/drive.exe"
+  wine_install_program_folders "$1"
+}
+
 # The two below use the caller's `drive` (the test driver with its timeout).
 # Waits up to 30 s until a visible control of the window reads the text; else says what the window shows.
 shows() {  # window class, text
