@@ -66,7 +66,7 @@ std::string SwitchesText() {
       "  /restore  Macht alle aufgezeichneten Änderungen rückgängig, ohne ein Fenster zu zeigen, auch im\n"
       "            abgesicherten Modus. Der Bericht steht danach in restore-report.txt neben log.txt.\n"
       "            Exitcode 0: alles ist wieder da; 1: nicht alles ist wieder da;\n"
-      "            2: das Änderungsprotokoll lässt sich nicht lesen.\n"
+      "            2: das Änderungsprotokoll lässt sich nicht lesen, oder das Programm läuft noch.\n"
       "  /?        Zeigt diese Schalter.\n"
       "  /stat     (setzt das Programm selbst ein) Zeigt nach dem Neustart die Statistik der Optimierung.\n"
       "  /start    (setzt das Programm selbst ein) Start bei der nächsten Anmeldung.\n"

@@ -120,9 +120,15 @@ std::string WriteReport(const std::string& report) {
 
 std::string RestoreReportPath() { return ProductDataFolder() + "\\restore-report.txt"; }
 
-int RestoreWithoutWindows() {
-  WithoutWindows quiet;
+int RestoreWithoutWindows(bool othersRunning) {
   auto& system = *os::Current().system;
+  if (othersRunning) {
+    system.PrintToConsole(FormatText("%Productname% läuft noch. Schließen Sie es, und starten Sie den Befehl dann "
+                                     "noch einmal. Es wurde nichts rückgängig gemacht.") +
+                          "\n");
+    return kRestoreExitStoreUnreadable;
+  }
+  WithoutWindows quiet;
   const std::string title = FormatText("%Productname%: Alles rückgängig machen, ohne Fenster, am %1",
                                        {FormatDayNumber(DayNumberOf(TodayIso()))}) +
                             "\r\n\r\n";

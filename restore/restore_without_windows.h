@@ -17,7 +17,8 @@ std::string RestoreReportPath();
 // line per row: element, what was done, result) to RestoreReportPath() and prints it to the
 // console. Returns kRestoreExitAllBack when every row is back, kRestoreExitNotAllBack when some
 // are not, kRestoreExitStoreUnreadable when the change log is there but cannot be read (then
-// nothing is undone).
-int RestoreWithoutWindows();
+// nothing is undone). While another start of the program runs (it may be changing the machine and
+// writing the log), nothing is undone either, and the exit code is kRestoreExitStoreUnreadable.
+int RestoreWithoutWindows(bool othersRunning);
 
 }  // namespace flinkolo

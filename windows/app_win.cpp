@@ -26,10 +26,11 @@ class AppWindows : public ProgramWindows {
     // No one may have to answer a system box either: a command line of a Run value that names a drive
     // without its disk is read as it is, without Windows asking for the disk.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    return flinkolo::RestoreWithoutWindows();
+    return flinkolo::RestoreWithoutWindows(running_.OthersRunning());
   }
 
  private:
+  os::win::RunningMark running_;
   frmMain main_;
   frmStatistics statistics_;
 };
@@ -38,7 +39,6 @@ class AppWindows : public ProgramWindows {
 }  // namespace flinkolo
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  const flinkolo::os::win::RunningMark running;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   flinkolo::os::win::ComApartment apartment;

@@ -10,10 +10,15 @@ inline constexpr wchar_t kRunningMarkName[] = L"Global\\Kestrow Software PC Flin
 class RunningMark {
  public:
   // A mark that cannot be made (no rights to the session's names) leaves the program running without it.
-  RunningMark() : mutex_(CreateMutexW(nullptr, FALSE, kRunningMarkName)) {}
+  RunningMark()
+      : mutex_(CreateMutexW(nullptr, FALSE, kRunningMarkName)), othersRunning_(GetLastError() == ERROR_ALREADY_EXISTS) {}
+
+  // Whether another start of the program held the mark already.
+  bool OthersRunning() const { return othersRunning_; }
 
  private:
   UniqueKernelHandle mutex_;
+  bool othersRunning_;
 };
 
 }  // namespace flinkolo::os::win

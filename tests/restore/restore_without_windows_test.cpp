@@ -35,7 +35,7 @@ class RestoreWithoutWindowsTest : public RestoreFixture {
 TEST_F(RestoreWithoutWindowsTest, UndoesEveryRowWritesTheReportAndASecondRunChangesNothing) {
   Optimized();
   const std::string log = LogContent();
-  EXPECT_EQ(RestoreWithoutWindows(), kRestoreExitAllBack);
+  EXPECT_EQ(RestoreWithoutWindows(false), kRestoreExitAllBack);
   EXPECT_EQ(StartOf("TrkWks"), 2);
   EXPECT_EQ(ReadRegString(Hive::CurrentUser, kRun, "Blauwal", ""), "C:\\Blauwal\\update.exe");
   EXPECT_EQ(platform_.files.Content(std::string(kStartup) + "\\Flotte.lnk"), "Verweis auf Flotte");
@@ -59,7 +59,7 @@ TEST_F(RestoreWithoutWindowsTest, UndoesEveryRowWritesTheReportAndASecondRunChan
 
   int writes = 0;
   platform_.registry.afterChange = [&] { ++writes; };
-  EXPECT_EQ(RestoreWithoutWindows(), kRestoreExitAllBack);
+  EXPECT_EQ(RestoreWithoutWindows(false), kRestoreExitAllBack);
   EXPECT_EQ(writes, 0);
   for (std::size_t i = 0; i < 3; ++i)
     EXPECT_TRUE(ReportLines()[i].ends_with(" | nichts (war schon wieder da) | wieder da"))
@@ -76,7 +76,7 @@ TEST_F(RestoreWithoutWindowsTest, RowsThatAreNotBackGiveExitCodeOneWithTheirReas
   disabled.triggers.push_back({os::kTriggerLogon, "", ""});
   platform_.tasks.AddTask("\\", "Updater", disabled);
   platform_.tasks.serviceRunning = false;
-  EXPECT_EQ(RestoreWithoutWindows(), kRestoreExitNotAllBack);
+  EXPECT_EQ(RestoreWithoutWindows(false), kRestoreExitNotAllBack);
   EXPECT_TRUE(platform_.ui.shown.empty());
   EXPECT_TRUE(platform_.tasks.registerEnabledCalls.empty());
   EXPECT_EQ(StartOf("TrkWks"), 2);
@@ -92,15 +92,24 @@ TEST_F(RestoreWithoutWindowsTest, AChangeLogThatCannotBeReadUndoesNothingAndGive
   Service("TrkWks", 4);
   Quarantine(kQuarantineStartup, "Flotte.lnk");
   platform_.files.AddFolder(ChangeLogPath());  // something of that name that is no file
-  EXPECT_EQ(RestoreWithoutWindows(), kRestoreExitStoreUnreadable);
+  EXPECT_EQ(RestoreWithoutWindows(false), kRestoreExitStoreUnreadable);
   EXPECT_FALSE(platform_.files.Exists(std::string(kStartup) + "\\Flotte.lnk"));
   EXPECT_NE(Report().find("lässt sich nicht lesen"), std::string::npos) << Report();
   EXPECT_NE(Report().find("Es wurde nichts rückgängig gemacht."), std::string::npos);
   EXPECT_TRUE(platform_.ui.shown.empty());
 }
 
+// Another start of the program may be optimizing: the undo waits until it is closed.
+TEST_F(RestoreWithoutWindowsTest, NothingIsUndoneWhileTheProgramRunsElsewhere) {
+  Optimized();
+  EXPECT_EQ(RestoreWithoutWindows(true), kRestoreExitStoreUnreadable);
+  EXPECT_EQ(StartOf("TrkWks"), 4);
+  EXPECT_FALSE(platform_.files.Exists(RestoreReportPath()));
+  EXPECT_NE(platform_.system.console.find("PC Flinkolo läuft noch."), std::string::npos);
+}
+
 TEST_F(RestoreWithoutWindowsTest, AStoreWithNothingInItIsAllBack) {
-  EXPECT_EQ(RestoreWithoutWindows(), kRestoreExitAllBack);
+  EXPECT_EQ(RestoreWithoutWindows(false), kRestoreExitAllBack);
   EXPECT_EQ(ReportLines().at(0), "Es gab nichts rückgängig zu machen.");
 }
 
@@ -108,7 +117,7 @@ TEST_F(RestoreWithoutWindowsTest, AStoreWithNothingInItIsAllBack) {
 TEST_F(RestoreWithoutWindowsTest, AReportThatIsALinkIsNotWrittenThroughAndTheConsoleSaysSo) {
   Optimized();
   platform_.files.AddFile(RestoreReportPath(), os::kAttrReparsePoint, "Ziel");
-  EXPECT_EQ(RestoreWithoutWindows(), kRestoreExitAllBack);
+  EXPECT_EQ(RestoreWithoutWindows(false), kRestoreExitAllBack);
   EXPECT_EQ(Report(), "Ziel");
   EXPECT_NE(platform_.system.console.find("ließ sich nicht schreiben"), std::string::npos);
   EXPECT_NE(platform_.system.console.find("Alle 3 Änderungen sind rückgängig gemacht."), std::string::npos);
@@ -118,7 +127,7 @@ TEST_F(RestoreWithoutWindowsTest, AReportThatIsALinkIsNotWrittenThroughAndTheCon
 TEST_F(RestoreWithoutWindowsTest, AMessageOfTheRunGoesIntoTheReportAndNoWindowOpens) {
   Optimized();
   platform_.files.throwOnFind = true;
-  RestoreWithoutWindows();
+  RestoreWithoutWindows(false);
   EXPECT_TRUE(platform_.ui.shown.empty());
   EXPECT_NE(Report().find("Meldung: KS_FindNextFile"), std::string::npos) << Report();
 }
@@ -133,7 +142,7 @@ TEST_F(RestoreWithoutWindowsTest, ASecondRunLeavesTheLaterOfTwoValuesOfOneName) 
   // The earlier command line cannot be back beside the later one: that row is not back, and says why.
   for (const int expectedWrites : {1, 0}) {
     writes = 0;
-    EXPECT_EQ(RestoreWithoutWindows(), kRestoreExitNotAllBack);
+    EXPECT_EQ(RestoreWithoutWindows(false), kRestoreExitNotAllBack);
     EXPECT_EQ(ReadRegString(Hive::CurrentUser, kRun, "Blauwal", ""), "C:\\Affe\\affe.exe") << Report();
     EXPECT_EQ(writes, expectedWrites);
     EXPECT_NE(Report().find("| nichts | nicht wieder da: Eine spätere Änderung desselben Werts gilt."),
@@ -147,7 +156,7 @@ TEST_F(RestoreWithoutWindowsTest, ASecondRunLeavesTheLaterOfTwoValuesOfOneName) 
 TEST_F(RestoreWithoutWindowsTest, AnApplicationDataFolderTheShellCannotNameIsNoAllBack) {
   Optimized();
   platform_.shell.folderPaths.erase(os::kCsidlAppData);
-  EXPECT_EQ(RestoreWithoutWindows(), kRestoreExitStoreUnreadable) << platform_.system.console;
+  EXPECT_EQ(RestoreWithoutWindows(false), kRestoreExitStoreUnreadable) << platform_.system.console;
   EXPECT_FALSE(platform_.files.Exists("C:\\Kestrow Software")) << platform_.system.console;
   EXPECT_NE(platform_.system.console.find("Hier ist kein Rückgängig-Speicher"), std::string::npos);
   EXPECT_EQ(StartOf("TrkWks"), 4);
@@ -161,11 +170,11 @@ TEST_F(RestoreWithoutWindowsTest, ALogWithoutALineOfTheProgramCannotBeRead) {
   for (char c : line) utf16 += std::string{c, '\0'};
   for (const std::string& content : {utf16, std::string("\x01\x02 Unsinn\r\n\x7F\r\n")}) {
     WriteLog(content);
-    EXPECT_EQ(RestoreWithoutWindows(), kRestoreExitStoreUnreadable);
+    EXPECT_EQ(RestoreWithoutWindows(false), kRestoreExitStoreUnreadable);
     EXPECT_NE(Report().find("enthält keine Zeile, die das Programm geschrieben hat"), std::string::npos);
   }
   WriteLog("\r\n");  // an empty log has nothing to undo
-  EXPECT_EQ(RestoreWithoutWindows(), kRestoreExitAllBack);
+  EXPECT_EQ(RestoreWithoutWindows(false), kRestoreExitAllBack);
 }
 
 }  // namespace

@@ -63,6 +63,9 @@ check "Next shows the list" drive click PCFlinkoloRestore 3003
 drive column PCFlinkoloRestore 3005 2 > "$WINEPREFIX/states.txt"
 check "the list has every row" test "$(grep -c . "$WINEPREFIX/states.txt")" -eq "$rows"
 check "every row is \"wieder da\" and none is ticked" test "$(grep -vc '^0|wieder da' "$WINEPREFIX/states.txt")" -eq 0
+restore
+check "/restore undoes nothing while the program runs" test $? -eq 2
+check "it says so" env LC_ALL=C grep -q "PC Flinkolo l.uft noch" "$WINEPREFIX/console.txt"
 check "the restore wizard is closed with its close button" drive click PCFlinkoloRestore 3001
 check "the main window is closed" drive close PCFlinkoloMain
 wait "$program"
