@@ -152,12 +152,16 @@ class RowIndex {
   std::string keys_;
 };
 
-// What a line of the row's key adds to what the row's state is read by.
-void KeepForItsState(const std::vector<std::string>& fields, RestoreRow& row) {
-  if (row.kind == LogRowKind::Service)
+// What a line of the row's key adds to what the row's state is read by, whatever its kind: the row
+// stands for every change logged under its key.
+void KeepForItsState(const std::vector<std::string>& fields, LogRowKind kind, RestoreRow& row) {
+  if (kind == LogRowKind::Service) {
+    if (!(row.kinds & KindBit(kind))) row.startBefore = LeadingNumberOf(FieldOf(fields, 2));
     row.startSet = LeadingNumberOf(FieldOf(fields, 3));
-  else if (row.kind == LogRowKind::AutoStart || row.kind == LogRowKind::AddOn)
-    row.values.Add(fields.at(1), fields.at(2), row.kind == LogRowKind::AddOn ? fields.at(3) : "");
+  } else if (kind == LogRowKind::AutoStart || kind == LogRowKind::AddOn) {
+    row.values.Add(kind, fields.at(1), fields.at(2), fields.at(3));
+  }
+  row.kinds |= KindBit(kind);
 }
 
 void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex& byKey) {
@@ -186,7 +190,7 @@ void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex&
         // A key changed again: the row shows the date of its last line and keeps its first line.
         known->day = day;
         RestoreRow& row = rows[known->row];
-        if (row.kind == kind) KeepForItsState(fields, row);
+        KeepForItsState(fields, kind, row);
         continue;
       }
       RestoreRow row;
@@ -194,10 +198,9 @@ void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex&
       row.dated = true;
       row.line = line;
       row.kind = kind;
-      if (kind == LogRowKind::Service) row.startBefore = LeadingNumberOf(FieldOf(fields, 2));
       describe(fields, kind, row);
       byKey.Add(row.key, day);
-      KeepForItsState(fields, row);
+      KeepForItsState(fields, kind, row);
       rows.push_back(std::move(row));
     } catch (const std::exception&) {
       // A line that cannot be shown is left out; the next one is read.
@@ -359,7 +362,8 @@ void LoggedValues::Put(std::string_view field) {
   bytes_.append(field);
 }
 
-void LoggedValues::Add(std::string_view place, std::string_view name, std::string_view data) {
+void LoggedValues::Add(LogRowKind kind, std::string_view place, std::string_view name, std::string_view data) {
+  bytes_.push_back(static_cast<char>(kind));
   Put(place);
   Put(name);
   Put(data);
@@ -378,6 +382,7 @@ std::vector<LoggedValues::Value> LoggedValues::All() const {
   };
   while (at < bytes_.size()) {
     Value value;
+    value.kind = static_cast<LogRowKind>(bytes_[at++]);
     value.place = next();
     value.name = next();
     value.data = next();

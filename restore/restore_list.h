@@ -15,6 +15,8 @@ inline constexpr const char* kQuarantineStartup = "Startup";
 inline constexpr const char* kQuarantineCommonStartup = "CommonStartup";
 
 enum class LogRowKind { None, Task, Service, AutoStart, AddOn };
+// One bit for each kind, for sets of kinds.
+constexpr std::uint8_t KindBit(LogRowKind kind) { return static_cast<std::uint8_t>(1u << static_cast<int>(kind)); }
 
 // What a row's object looks like on the machine now: as the optimization left it, back as before the
 // optimization, or changed since by someone else.
@@ -22,16 +24,18 @@ enum class RowState { Off, Back, Changed };
 // "abgeschaltet", "wieder da" or "verändert".
 std::string RowStateText(RowState state);
 
-// The deleted values that a value row's lines name, in the log's order. A long log names many: they
-// are kept in one text per row (each field as its length and its bytes), not in three texts per value.
+// The deleted values that a row's lines name, in the log's order. A long log names many: they are kept
+// in one text per row (each value's kind, then each field as its length and its bytes), not in three
+// texts per value.
 class LoggedValues {
  public:
   struct Value {
+    LogRowKind kind;         // AutoStart or AddOn: the line's sub-kind
     std::string_view place;  // field 1: the hive's short name and the key
     std::string_view name;   // field 2
-    std::string_view data;   // field 3; empty in a Run value's row, whose key is that text
+    std::string_view data;   // field 3
   };
-  void Add(std::string_view place, std::string_view name, std::string_view data);
+  void Add(LogRowKind kind, std::string_view place, std::string_view name, std::string_view data);
   bool empty() const { return bytes_.empty(); }
   // Every value, in the order added; the views live as long as this object is unchanged.
   std::vector<Value> All() const;
@@ -49,11 +53,12 @@ struct RestoreRow {
   bool dated = false;                  // rows from the quarantine folders carry no date
   std::int32_t line = 0;               // a log row's tag: the number of its key's first line, from 1
   LogRowKind kind = LogRowKind::None;  // a log row's kind: what its first line is
+  std::uint8_t kinds = 0;              // the kinds of all its lines (KindBit): a task and a service can share a name
   std::string quarantine;              // a quarantine row's tag: the folder, "CommonStartup" or "Startup"
-  // What the row's object is read back by. A service row: the start value from before the program's
-  // first change and the one its last change set (-1 where the line gives none). A value row (a Run value
-  // or an add-on): every line of its key, each naming one deleted value, in the log's order; a later line
-  // of the same value is what the undo leaves.
+  // What the row's objects are read back by. For a service: the start value from before the program's
+  // first change and the one its last change set (-1 where the line gives none). For Run values and
+  // add-ons: every line of the key, each naming one deleted value, in the log's order; a later line of
+  // the same value is what the undo leaves.
   std::int64_t startBefore = -1;
   std::int64_t startSet = -1;
   LoggedValues values;

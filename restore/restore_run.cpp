@@ -48,42 +48,60 @@ ProgramError LastSystemError() {
   return ProgramError(static_cast<std::int32_t>(error), system.ErrorDescription(error));
 }
 
-// The lines the rows need, from one reading of the log: each row's own line by its number, and
-// for a row of a deleted value every later "RegDelete" line of the same key.
+// The lines the rows need, from one reading of the log: each row's own line by its number, and the later
+// lines of its key that the undo takes back with it (see KindBit).
 struct LogLines {
   bool readable = false;
   ProgramError failure{0, ""};  // why the log could not be read
   std::unordered_map<std::int32_t, Fields> byNumber;
-  // By a row's line: the numbers of the later value lines of its key.
+  // By a row's line: the numbers of the later lines of its key that go back with it.
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> sameKey;
 };
 
 // A "RegDelete" line with a row: a deleted Run value or a value of an add-on.
 bool IsValueLine(LogRowKind kind) { return kind == LogRowKind::AutoStart || kind == LogRowKind::AddOn; }
 
-LogLines ReadLogLines(const std::unordered_set<std::int32_t>& wanted) {
+// A row's key can be logged by changes of several kinds (a task and a service of one name): the row
+// stands for all of them. Of its later lines the undo takes every deleted value, and the first line of a
+// service or a task of a kind the row has no line of yet: a service's first line holds its start value
+// from before the program's first change.
+bool TakesLaterLine(LogRowKind kind, std::uint8_t kindsTaken) {
+  return IsValueLine(kind) || (kindsTaken & KindBit(kind)) == 0;
+}
+
+LogLines ReadLogLines(const std::unordered_map<std::int32_t, const RestoreRow*>& wanted) {
   LogLines lines;
   if (!OpenChangeLogForReading()) {
     lines.failure = LastSystemError();
     return lines;
   }
   lines.readable = true;
-  // Rows whose deleted values are gathered, by their keys.
-  RowKeyMap<std::vector<std::int32_t>> gathering;
+  // The rows whose later lines are gathered, by their keys: the line of each, and the kinds it took.
+  // A key names one row of the list; a line that no longer names its row's key gathers nothing.
+  RowKeyMap<std::pair<std::int32_t, std::uint8_t>> gathering;
   for (std::int32_t line = 1; !ChangeLogAtEnd(); ++line) {
     YieldToWindowsIfDue();
     Fields fields = ReadChangeLogLine();
     const LogRowKind kind = RowKindOf(fields);
+    if (kind == LogRowKind::None) {
+      // A row's line that turned into another line is still found, and said to be changed.
+      if (wanted.count(line)) lines.byNumber.emplace(line, std::move(fields));
+      continue;
+    }
     bool kept = false;
-    if (IsValueLine(kind) && !gathering.empty()) {
-      if (const auto rows = gathering.find(std::string_view(RowKeyOf(fields, kind)));
-          rows != gathering.end()) {
-        for (std::int32_t row : rows->second) lines.sameKey[row].push_back(line);
-        kept = true;
+    if (!gathering.empty()) {
+      if (const auto row = gathering.find(std::string_view(RowKeyOf(fields, kind))); row != gathering.end()) {
+        auto& [first, kindsTaken] = row->second;
+        if (TakesLaterLine(kind, kindsTaken)) {
+          lines.sameKey[first].push_back(line);
+          kindsTaken |= KindBit(kind);
+          kept = true;
+        }
       }
     }
-    if (wanted.count(line)) {
-      if (IsValueLine(kind)) gathering[RowKeyOf(fields, kind)].push_back(line);
+    if (const auto row = wanted.find(line); row != wanted.end()) {
+      if (kind == row->second->kind && RowKeyEqual()(RowKeyOf(fields, kind), row->second->key))
+        gathering.try_emplace(RowKeyOf(fields, kind), line, KindBit(kind));
       kept = true;
     }
     if (kept) lines.byNumber.emplace(line, std::move(fields));
@@ -139,19 +157,25 @@ class Undo {
   void DropEarlierLinesOfTheSameValue(std::map<std::int32_t, LineToUndo>& lines) {
     RowKeyMap<std::int32_t> last;  // by the value's id, the number of its last line
     std::vector<std::pair<std::int32_t, const std::int32_t*>> values;
+    RowKeyMap<bool> accepted;  // by field 1 and field 4: whether the undo writes there
     for (const auto& [number, line] : lines) {
       if (FieldOf(*line.fields, 0) != kLogRegDelete) continue;
+      // A line the undo refuses writes nothing: it stands for no value.
+      const std::string place = FieldOf(*line.fields, 1) + "\n" + FieldOf(*line.fields, 4);
+      auto known = accepted.find(std::string_view(place));
+      if (known == accepted.end())
+        known = accepted.emplace(place, WriteBackPlaceOf(*line.fields).has_value()).first;
+      if (!known->second) continue;
       auto& lastLine = last[ValueIdOf(FieldOf(*line.fields, 1), FieldOf(*line.fields, 2))];
       lastLine = number;
       values.emplace_back(number, &lastLine);
     }
     for (const auto& [number, lastLine] : values) {
       if (*lastLine == number) continue;
+      // Also a row back already is told: this run writes over its value.
       const auto line = lines.find(number);
-      if (!line->second.back) {
-        For(line->second.result);
-        Note(FormatText("Eine spätere Änderung desselben Werts gilt."));
-      }
+      For(line->second.result);
+      Note(FormatText("Eine spätere Änderung desselben Werts gilt."));
       lines.erase(line);
     }
   }
@@ -246,14 +270,11 @@ class Undo {
     });
   }
 
-  // The row's own line and, for a row of deleted values, every later value line of its key: an add-on
-  // logs one line per value, and one command line can have been taken out of several Run keys (of both
-  // hives, and of both views of the machine). A service's first line holds its start value from before
-  // the program's first change.
+  // The row's own line and the later lines of its key that go back with it: every deleted value (an
+  // add-on logs one line per value, and one command line can have been taken out of several Run keys, of
+  // both hives and of both views of the machine), and a service or task logged under the same name.
   void AddLines(std::int32_t first, std::map<std::int32_t, LineToUndo>& lines, bool back) {
-    const Fields& fields = log_.byNumber.at(first);
-    lines.emplace(first, LineToUndo{&fields, current_, back});
-    if (!IsValueLine(RowKindOf(fields))) return;
+    lines.emplace(first, LineToUndo{&log_.byNumber.at(first), current_, back});
     if (const auto more = log_.sameKey.find(first); more != log_.sameKey.end())
       for (std::int32_t number : more->second)
         lines.emplace(number, LineToUndo{&log_.byNumber.at(number), current_, back});
@@ -389,9 +410,9 @@ std::vector<RowUndoResult> UndoRows(const std::vector<RestoreRow>& rows,
   }
   // What is back already stays as it is: a second undo of the same rows changes nothing.
   const std::vector<RowState> before = ReadRowStatesOf(ordered, withoutWindows);
-  std::unordered_set<std::int32_t> wanted;
+  std::unordered_map<std::int32_t, const RestoreRow*> wanted;
   for (const RestoreRow* row : ordered)
-    if (row->line > 0) wanted.insert(row->line);
+    if (row->line > 0) wanted.emplace(row->line, row);
   // A free handle is taken into the slot even when no row of the log is ticked: while the run
   // works, the slot holds the log open for reading, and what the undo changes is not logged.
   const LogLines log = ReadLogLines(wanted);

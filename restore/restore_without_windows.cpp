@@ -134,12 +134,12 @@ int RestoreWithoutWindows(bool othersRunning) {
                             "\r\n\r\n";
   int exitCode = kRestoreExitAllBack;
   std::string report;
-  if (const std::string problem = UndoStoreProblem(); !problem.empty()) {
-    report = title + problem + "\r\n" + FormatText("Es wurde nichts rückgängig gemacht.") + "\r\n";
-    exitCode = kRestoreExitStoreUnreadable;
-  } else {
-    gblnRestoreMode = true;
-    try {
+  gblnRestoreMode = true;
+  try {
+    if (const std::string problem = UndoStoreProblem(); !problem.empty()) {
+      report = title + problem + "\r\n" + FormatText("Es wurde nichts rückgängig gemacht.") + "\r\n";
+      exitCode = kRestoreExitStoreUnreadable;
+    } else {
       const std::vector<RestoreRow> rows = ReadRestoreRows();
       std::vector<std::size_t> order(rows.size());
       std::iota(order.begin(), order.end(), std::size_t{0});
@@ -147,13 +147,13 @@ int RestoreWithoutWindows(bool othersRunning) {
       report = title + RestoreReport(results, rows);
       for (const RowUndoResult& result : results)
         if (result.state != RowState::Back) exitCode = kRestoreExitNotAllBack;
-    } catch (const std::exception& error) {
-      // Each operation keeps its own failure; what ends the run early (no memory left) is said.
-      report = title + FormatText("Die Wiederherstellung brach ab: %1", {error.what()}) + "\r\n";
-      exitCode = kRestoreExitNotAllBack;
     }
-    gblnRestoreMode = false;
+  } catch (const std::exception& error) {
+    // Each operation keeps its own failure; what ends the run early (no memory left) is said.
+    report = title + FormatText("Die Wiederherstellung brach ab: %1", {error.what()}) + "\r\n";
+    exitCode = kRestoreExitNotAllBack;
   }
+  gblnRestoreMode = false;
   for (const std::string& message : quiet.messages())
     report += FormatText("Meldung:") + " " + message + "\r\n";
   // Without the store's folder there is no place for the report: it is only printed.

@@ -35,24 +35,21 @@ RowState ServiceState(const RestoreRow& row) {
 // undo leaves, that of the value's last line; a value whose place the undo would refuse is never back.
 RowState ValuesState(const RestoreRow& row) {
   const std::vector<LoggedValues::Value> values = row.values.All();
-  if (values.empty()) return RowState::Changed;
-  const char* subKind = row.kind == LogRowKind::AutoStart ? kSubKindAutoStartDel : kSubKindDeactIEaddon;
   bool allMissing = true, allBack = true;
   std::unordered_set<std::string, RowKeyHash, RowKeyEqual> seen;  // the values read, later lines first
   // The values of a row mostly share their key: it is looked at once for each run of lines naming it.
-  std::optional<std::string_view> lastPlace;
+  std::optional<std::pair<LogRowKind, std::string_view>> lastPlace;
   std::optional<WriteBackPlace> place;
   for (auto logged = values.rbegin(); logged != values.rend(); ++logged) {
-    if (logged->place != lastPlace) {
-      lastPlace = logged->place;
-      place = WriteBackPlaceOf(logged->place, subKind);
+    if (const auto at = std::pair(logged->kind, logged->place); at != lastPlace) {
+      lastPlace = at;
+      place = WriteBackPlaceOf(logged->place,
+                               logged->kind == LogRowKind::AutoStart ? kSubKindAutoStartDel : kSubKindDeactIEaddon);
       if (!place) return RowState::Changed;
     }
-    if (values.size() > 1 &&
-        !seen.insert(ValueIdOf(logged->place, logged->name)).second)
-      continue;
+    if (values.size() > 1 && !seen.insert(ValueIdOf(logged->place, logged->name)).second) continue;
     const auto value = os::Current().registry->QueryValue(place->hive, place->key, std::string(logged->name));
-    const std::string data(row.kind == LogRowKind::AutoStart ? std::string_view(row.key) : logged->data);
+    const std::string data(logged->data);
     allMissing = allMissing && !value;
     // Back as the undo leaves it: a text naming a set variable only works as an expandable string.
     allBack = allBack && value && value->type == WriteBackType(data) && DecodeRegString(value, "") == data;
@@ -84,20 +81,20 @@ RowState ShortcutState(const RestoreRow& row) {
   return HoldsSameBytes(source, target) ? RowState::Back : RowState::Changed;
 }
 
+// Off when each of the row's objects is as the optimization left it, back when each is as before.
 RowState ReadRowState(const RestoreRow& row, const TaskCensus& census) {
   try {
     if (!row.quarantine.empty()) return ShortcutState(row);
-    switch (row.kind) {
-      case LogRowKind::Service:
-        return ServiceState(row);
-      case LogRowKind::Task:
-        return TaskState(row, census);
-      case LogRowKind::AutoStart:
-      case LogRowKind::AddOn:
-        return ValuesState(row);
-      case LogRowKind::None:
-        break;
-    }
+    std::vector<RowState> states;
+    if (row.kinds & KindBit(LogRowKind::Service)) states.push_back(ServiceState(row));
+    if (row.kinds & KindBit(LogRowKind::Task)) states.push_back(TaskState(row, census));
+    if (!row.values.empty()) states.push_back(ValuesState(row));
+    if (states.empty()) return RowState::Changed;
+    const auto all = [&](RowState state) {
+      return std::all_of(states.begin(), states.end(), [state](RowState s) { return s == state; });
+    };
+    if (all(RowState::Off)) return RowState::Off;
+    if (all(RowState::Back)) return RowState::Back;
   } catch (const std::exception&) {
   }
   return RowState::Changed;
@@ -109,7 +106,7 @@ std::vector<RowState> ReadRowStatesOf(const std::vector<const RestoreRow*>& rows
                                       bool schedulerOnlyWhileRunning) {
   TaskCensus census;
   if (std::any_of(rows.begin(), rows.end(),
-                  [](const RestoreRow* row) { return row->kind == LogRowKind::Task; })) {
+                  [](const RestoreRow* row) { return row->kinds & KindBit(LogRowKind::Task); })) {
     try {
       if (!schedulerOnlyWhileRunning || os::Current().tasks->IsServiceRunning()) census = CountTasksByName();
     } catch (const std::exception&) {

@@ -236,11 +236,14 @@ TEST(LoggedValuesTest, GiveBackEveryFieldAsGivenInTheOrderAdded) {
   const std::string longData(70000, 'x');
   LoggedValues values;
   EXPECT_TRUE(values.empty());
-  values.Add("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Blauwal", "");
-  values.Add("HKLM\\SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\{AB12}", withNul, longData);
-  values.Add("", "", "ü");
+  values.Add(LogRowKind::AutoStart, "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Blauwal", "");
+  values.Add(LogRowKind::AddOn, "HKLM\\SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\{AB12}", withNul,
+             longData);
+  values.Add(LogRowKind::AddOn, "", "", "ü");
   const std::vector<LoggedValues::Value> all = values.All();
   ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].kind, LogRowKind::AutoStart);
+  EXPECT_EQ(all[1].kind, LogRowKind::AddOn);
   EXPECT_EQ(all[0].place, "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
   EXPECT_EQ(all[0].name, "Blauwal");
   EXPECT_EQ(all[0].data, "");

@@ -1012,5 +1012,47 @@ TEST_F(RestoreRunTest, ARowThatIsBackAlreadyIsNotWrittenAgain) {
     EXPECT_EQ(result.done, "nichts (war schon wieder da)");
 }
 
+// A later line of the value that the undo refuses (an add-on's line naming a Run key) writes nothing,
+// so it cannot stand for the value: the earlier line still goes back.
+TEST_F(RestoreRunTest, ALaterLineOfTheSameValueThatIsRefusedLeavesTheEarlierOneToGoBack) {
+  WriteLog(RunLine(kHkcuRun, "Blauwal", "C:\\Blauwal\\update.exe") +
+           Line({kLogRegDelete, kHkcuRun, "Blauwal", kEvil, kSubKindDeactIEaddon, "Leiste", "2011-03-16"}));
+  UndoEverything();
+  EXPECT_EQ(Messages(), std::vector<std::string>{kRefused});
+  EXPECT_EQ(Value(Hive::CurrentUser, kRun, "Blauwal"), Sz("C:\\Blauwal\\update.exe"));
+  for (const RowUndoResult& result : wizard_.results())
+    if (wizard_.rows()[result.row].key == "C:\\Blauwal\\update.exe") {
+      EXPECT_EQ(result.state, RowState::Back) << result.reason;
+    }
+}
+
+// A row back already whose value a later line of another row writes over is not back afterwards
+// because of this run: that is its reason, not a change by someone else.
+TEST_F(RestoreRunTest, ARowBackAlreadyThatALaterLineWritesOverIsToldWhy) {
+  WriteLog(RunLine(kHkcuRun, "Blauwal", "C:\\Zebra\\zebra.exe", "2011-03-15") +
+           RunLine(kHkcuRun, "Blauwal", "C:\\Affe\\affe.exe", "2011-04-02"));
+  // The earlier row was undone alone.
+  WriteRegString(Hive::CurrentUser, kRun, "Blauwal", "C:\\Zebra\\zebra.exe");
+  UndoEverything();
+  EXPECT_EQ(Value(Hive::CurrentUser, kRun, "Blauwal"), Sz("C:\\Affe\\affe.exe"));
+  for (const RowUndoResult& result : wizard_.results())
+    if (wizard_.rows()[result.row].key == "C:\\Zebra\\zebra.exe") {
+      EXPECT_EQ(result.reason, "Eine spätere Änderung desselben Werts gilt.") << result.done;
+    }
+}
+
+// A service and a task may carry one name; undoing everything brings back both.
+TEST_F(RestoreRunTest, AServiceAndATaskOfOneNameBothComeBack) {
+  Service("Blauwal", 4);
+  os::TaskDefinition off;
+  off.settings.enabled = false;
+  off.triggers.push_back({os::kTriggerLogon, "", ""});
+  platform_.tasks.AddTask("\\", "Blauwal", off);
+  WriteLog(ServiceLine("Blauwal", "2", "4") + TaskLine("Blauwal"));
+  UndoEverything();
+  EXPECT_EQ(StartOf("Blauwal"), 2);
+  EXPECT_TRUE(platform_.tasks.tasks.at("\\Blauwal").definition.settings.enabled) << view_.summary;
+}
+
 }  // namespace
 }  // namespace flinkolo

@@ -63,6 +63,8 @@ const std::string kAddOnTwice =
     RestoreFixture::AddOnLine("{AB12}", "Exec", "C:\\Alt\\leiste.exe", "Recherche-Leiste") +
     RestoreFixture::AddOnLine("{AB12}", "Exec", "C:\\Neu\\leiste.exe", "Recherche-Leiste");
 const std::string kTask = RestoreFixture::TaskLine("Updater");
+// A task and a service of one name make one row, which stands for both.
+const std::string kTaskAndService = RestoreFixture::TaskLine("Updater") + RestoreFixture::ServiceLine("Updater", "2", "4");
 const char* const kShortcut = "Eichhorn.lnk";
 
 using F = RestoreFixture;
@@ -133,6 +135,21 @@ INSTANTIATE_TEST_SUITE_P(
                   }),
                   RowState::Changed},
         StateCase{"task_gone", kTask, MACHINE(), RowState::Changed},
+        StateCase{"task_and_service_both_off", kTaskAndService, MACHINE({
+                    t.Task("\\", false);
+                    t.Service("Updater", 4);
+                  }),
+                  RowState::Off},
+        StateCase{"task_and_service_both_back", kTaskAndService, MACHINE({
+                    t.Task("\\", true);
+                    t.Service("Updater", 2);
+                  }),
+                  RowState::Back},
+        StateCase{"task_back_but_its_service_still_off", kTaskAndService, MACHINE({
+                    t.Task("\\", true);
+                    t.Service("Updater", 4);
+                  }),
+                  RowState::Changed},
         StateCase{"task_scheduler_unreachable", kTask, MACHINE({
                     t.Task("\\", false);
                     t.platform().tasks.unavailable = static_cast<os::TaskResult>(0x80070005u);
