@@ -155,18 +155,18 @@ class Undo {
   // the earlier lines would only be written over, and one of a row that is back already would write
   // over it. The earlier lines' rows are told so.
   void DropEarlierLinesOfTheSameValue(std::map<std::int32_t, LineToUndo>& lines) {
-    RowKeyMap<std::int32_t> last;  // by the value's id, the number of its last line
+    std::unordered_map<ValueKey, std::int32_t, ValueKeyHash, ValueKeyEqual> last;  // its last line's number
     std::vector<std::pair<std::int32_t, const std::int32_t*>> values;
-    RowKeyMap<bool> accepted;  // by field 1 and field 4: whether the undo writes there
+    // Whether the undo writes to a place (field 1, with the sub-kind of field 4 as the name).
+    std::unordered_map<ValueKey, bool, ValueKeyHash, ValueKeyEqual> accepted;
     for (const auto& [number, line] : lines) {
-      if (FieldOf(*line.fields, 0) != kLogRegDelete) continue;
+      const Fields& fields = *line.fields;
+      if (FieldOf(fields, 0) != kLogRegDelete) continue;
       // A line the undo refuses writes nothing: it stands for no value.
-      const std::string place = FieldOf(*line.fields, 1) + "\n" + FieldOf(*line.fields, 4);
-      auto known = accepted.find(std::string_view(place));
-      if (known == accepted.end())
-        known = accepted.emplace(place, WriteBackPlaceOf(*line.fields).has_value()).first;
-      if (!known->second) continue;
-      auto& lastLine = last[ValueIdOf(FieldOf(*line.fields, 1), FieldOf(*line.fields, 2))];
+      const auto known = accepted.try_emplace({FieldOf(fields, 1), FieldOf(fields, 4)}, false);
+      if (known.second) known.first->second = WriteBackPlaceOf(fields).has_value();
+      if (!known.first->second) continue;
+      auto& lastLine = last[{FieldOf(fields, 1), FieldOf(fields, 2)}];
       lastLine = number;
       values.emplace_back(number, &lastLine);
     }
@@ -378,10 +378,14 @@ std::optional<WriteBackPlace> WriteBackPlaceOf(std::string_view object, std::str
   return std::nullopt;
 }
 
-std::string ValueIdOf(std::string_view place, std::string_view name) {
-  std::string id;
-  id.reserve(place.size() + 1 + name.size());
-  return id.append(place).append("\\").append(name);
+std::size_t ValueKeyHash::operator()(const ValueKey& value) const {
+  const RowKeyHash hash;
+  return hash(value.place) * 31 + hash(value.name);
+}
+
+bool ValueKeyEqual::operator()(const ValueKey& a, const ValueKey& b) const {
+  const RowKeyEqual equal;
+  return equal(a.name, b.name) && equal(a.place, b.place);
 }
 
 std::optional<std::int32_t> StartValueToRestore(const Fields& fields) {

@@ -37,9 +37,19 @@ struct WriteBackPlace {
 std::optional<WriteBackPlace> WriteBackPlaceOf(const std::vector<std::string>& fields);
 // The same for the line's field 1 (the hive's short name and the key) and field 4.
 std::optional<WriteBackPlace> WriteBackPlaceOf(std::string_view object, std::string_view subKind);
-// A "RegDelete" line's value as one text: its place (field 1) and its name (field 2). Two lines whose
-// texts are equal without regard to case (RowKeyEqual) name the same value of the registry.
-std::string ValueIdOf(std::string_view place, std::string_view name);
+// A "RegDelete" line's value: its place (field 1) and its name (field 2). Two lines whose places and names
+// are equal without regard to case (RowKeyEqual) name the same value of the registry. The views are the
+// line's own: a set of them lives no longer than the lines.
+struct ValueKey {
+  std::string_view place;
+  std::string_view name;
+};
+struct ValueKeyHash {
+  std::size_t operator()(const ValueKey& value) const;
+};
+struct ValueKeyEqual {
+  bool operator()(const ValueKey& a, const ValueKey& b) const;
+};
 
 // The startup folder a quarantine folder's files go back into, as the shell names it now: the user's
 // ("Startup", or the alternative name when the shell cannot give the first) or all users'

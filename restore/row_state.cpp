@@ -36,7 +36,7 @@ RowState ServiceState(const RestoreRow& row) {
 RowState ValuesState(const RestoreRow& row) {
   const std::vector<LoggedValues::Value> values = row.values.All();
   bool allMissing = true, allBack = true;
-  std::unordered_set<std::string, RowKeyHash, RowKeyEqual> seen;  // the values read, later lines first
+  std::unordered_set<ValueKey, ValueKeyHash, ValueKeyEqual> seen;  // the values read, later lines first
   // The values of a row mostly share their key: it is looked at once for each run of lines naming it.
   std::optional<std::pair<LogRowKind, std::string_view>> lastPlace;
   std::optional<WriteBackPlace> place;
@@ -47,7 +47,7 @@ RowState ValuesState(const RestoreRow& row) {
                                logged->kind == LogRowKind::AutoStart ? kSubKindAutoStartDel : kSubKindDeactIEaddon);
       if (!place) return RowState::Changed;
     }
-    if (values.size() > 1 && !seen.insert(ValueIdOf(logged->place, logged->name)).second) continue;
+    if (values.size() > 1 && !seen.insert({logged->place, logged->name}).second) continue;
     const auto value = os::Current().registry->QueryValue(place->hive, place->key, std::string(logged->name));
     const std::string data(logged->data);
     allMissing = allMissing && !value;
