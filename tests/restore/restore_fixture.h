@@ -89,6 +89,13 @@ class RestoreFixture : public ::testing::Test {
     if (type != 0) WriteRegNumber(Hive::LocalMachine, key, "Type", type);
     if (!displayName.empty()) WriteRegString(Hive::LocalMachine, key, "DisplayName", displayName);
   }
+  // A task as the optimization leaves it: switched off, with the logon trigger it was switched off for.
+  void SwitchedOffTask(const std::string& folder, const std::string& name) {
+    os::TaskDefinition off;
+    off.settings.enabled = false;
+    off.triggers.push_back({os::kTriggerLogon, "", ""});
+    platform_.tasks.AddTask(folder, name, off);
+  }
   std::int32_t StartOf(const std::string& name) {
     return ReadRegNumber(Hive::LocalMachine, std::string(kServicesKey) + name, "Start", -1);
   }

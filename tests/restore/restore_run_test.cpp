@@ -59,11 +59,8 @@ class RestoreRunTest : public RestoreFixture {
 TEST_F(RestoreRunTest, EverythingUndoesEveryRowAlsoOnesUntickedBeforeAndLogsNothing) {
   Service("TrkWks", 4);
   Service("WerSvc", 4);
-  os::TaskDefinition off;
-  off.settings.enabled = false;
-  off.triggers.push_back({os::kTriggerLogon, "", ""});
-  platform_.tasks.AddTask("\\", "Updater", off);
-  platform_.tasks.AddTask("\\Vendor\\Sub", "Updater", off);
+  SwitchedOffTask("\\", "Updater");
+  SwitchedOffTask("\\Vendor\\Sub", "Updater");
   const std::string log = ServiceLine("TrkWks", "2", "4") + ServiceLine("WerSvc", "3", "4") +
                           TaskLine("Updater") +
                           RunLine(kHkcuRun, "Blauwal", "C:\\Blauwal\\update.exe /tray") +
@@ -671,10 +668,7 @@ TEST_F(RestoreRunTest, ALineThatNoLongerNamesItsRowUndoesNothingAndIsSaidOnce) {
   Service("TrkWks", 4);
   Service("WerSvc", 4);
   Service("Spooler", 4);
-  os::TaskDefinition off;
-  off.settings.enabled = false;
-  off.triggers.push_back({os::kTriggerLogon, "", ""});
-  platform_.tasks.AddTask("\\", "Updater", off);
+  SwitchedOffTask("\\", "Updater");
   WriteLog(ServiceLine("TrkWks", "2", "4") + ServiceLine("WerSvc", "3", "4") + TaskLine("Spooler") +
            TaskLine("Updater"));
   form_.Load();
@@ -864,10 +858,7 @@ TEST_F(RestoreRunTest, TheTypeOfAValueAsksForEachNameBetweenTwoPercentSignsOnce)
 
 TEST_F(RestoreRunTest, EveryRowIsReadBackAndTheLastPageSaysAllAreBack) {
   Service("TrkWks", 4);
-  os::TaskDefinition disabled;
-  disabled.settings.enabled = false;
-  disabled.triggers.push_back({os::kTriggerLogon, "", ""});
-  platform_.tasks.AddTask("\\", "Updater", disabled);
+  SwitchedOffTask("\\", "Updater");
   Quarantine(kQuarantineStartup, "Flotte.lnk", "Verweis auf Flotte");
   WriteLog(ServiceLine("TrkWks", "2", "4") + RunLine(kHkcuRun, "Blauwal", "C:\\Blauwal\\update.exe") +
            TaskLine("Updater"));
@@ -1044,10 +1035,7 @@ TEST_F(RestoreRunTest, ARowBackAlreadyThatALaterLineWritesOverIsToldWhy) {
 // A service and a task may carry one name; undoing everything brings back both.
 TEST_F(RestoreRunTest, AServiceAndATaskOfOneNameBothComeBack) {
   Service("Blauwal", 4);
-  os::TaskDefinition off;
-  off.settings.enabled = false;
-  off.triggers.push_back({os::kTriggerLogon, "", ""});
-  platform_.tasks.AddTask("\\", "Blauwal", off);
+  SwitchedOffTask("\\", "Blauwal");
   WriteLog(ServiceLine("Blauwal", "2", "4") + TaskLine("Blauwal"));
   UndoEverything();
   EXPECT_EQ(StartOf("Blauwal"), 2);

@@ -71,10 +71,7 @@ TEST_F(RestoreWithoutWindowsTest, RowsThatAreNotBackGiveExitCodeOneWithTheirReas
   platform_.registry.readOnlyKeys.insert(kRun);
   // Without its service the task scheduler is not asked (connecting would start it): the task waits.
   WriteLog(LogContent() + TaskLine("Updater"));
-  os::TaskDefinition disabled;
-  disabled.settings.enabled = false;
-  disabled.triggers.push_back({os::kTriggerLogon, "", ""});
-  platform_.tasks.AddTask("\\", "Updater", disabled);
+  SwitchedOffTask("\\", "Updater");
   platform_.tasks.serviceRunning = false;
   EXPECT_EQ(RestoreWithoutWindows(false), kRestoreExitNotAllBack);
   EXPECT_TRUE(platform_.ui.shown.empty());
