@@ -67,9 +67,9 @@ std::optional<std::string> NextLineOfSlot() {
   }
 }
 
-std::string QuarantineFolder(const std::string& name) { return ProductDataFolder() + "\\Quarantine\\" + name; }
-
 }  // namespace
+
+std::string QuarantineFolder(const std::string& name) { return ProductDataFolder() + "\\Quarantine\\" + name; }
 
 std::string ProductDataFolder() { return GetSpecialFolder(false) + "Kestrow Software\\PC Flinkolo"; }
 

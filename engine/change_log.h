@@ -21,6 +21,8 @@ inline constexpr const char* kSubKindDeactIEaddon = "deactIEaddon";
 // The user's application-data folder followed by "Kestrow Software\PC Flinkolo", no closing backslash.
 std::string ProductDataFolder();
 std::string ChangeLogPath();
+// A quarantine folder of the product data folder ("Startup" or "CommonStartup"), no closing backslash.
+std::string QuarantineFolder(const std::string& name);
 
 // Opens log.txt for appending into the slot. When it cannot be opened, the slot keeps that the
 // caller records its changes until CloseChangeLog: the changes that need a line are then not made.

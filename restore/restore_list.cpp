@@ -158,7 +158,7 @@ void KeepForItsState(const std::vector<std::string>& fields, LogRowKind kind, Re
   if (kind == LogRowKind::Service) {
     if (!(row.kinds & KindBit(kind))) row.startBefore = LeadingNumberOf(FieldOf(fields, 2));
     row.startSet = LeadingNumberOf(FieldOf(fields, 3));
-  } else if (kind == LogRowKind::AutoStart || kind == LogRowKind::AddOn) {
+  } else if (IsValueKind(kind)) {
     row.values.Add(kind, fields.at(1), fields.at(2), fields.at(3));
   }
   row.kinds |= KindBit(kind);
@@ -176,7 +176,7 @@ void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex&
   // Every line counts, also one that gives no row: the number is what the run finds the line by.
   for (std::int32_t line = 1; !ChangeLogAtEnd(); ++line) {
     try {
-      std::vector<std::string> fields = ReadChangeLogLine();
+      const std::vector<std::string> fields = ReadChangeLogLine();
       const LogRowKind kind = RowKindOf(fields);
       if (kind == LogRowKind::None) continue;
       const std::string& date = FieldOf(fields, 6);
@@ -189,8 +189,7 @@ void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex&
       if (RowIndex::Entry* known = byKey.Find(key)) {
         // A key changed again: the row shows the date of its last line and keeps its first line.
         known->day = day;
-        RestoreRow& row = rows[known->row];
-        KeepForItsState(fields, kind, row);
+        KeepForItsState(fields, kind, rows[known->row]);
         continue;
       }
       RestoreRow row;
@@ -199,9 +198,9 @@ void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex&
       row.line = line;
       row.kind = kind;
       describe(fields, kind, row);
-      byKey.Add(row.key, day);
       KeepForItsState(fields, kind, row);
       rows.push_back(std::move(row));
+      byKey.Add(key, day);
     } catch (const std::exception&) {
       // A line that cannot be shown is left out; the next one is read.
     }
@@ -211,7 +210,7 @@ void ReadLogRows(RowDescriber describe, std::vector<RestoreRow>& rows, RowIndex&
 }
 
 void ReadQuarantineRows(const char* folderName, std::vector<RestoreRow>& rows, RowIndex& byKey) {
-  const std::string folder = ProductDataFolder() + "\\Quarantine\\" + folderName + "\\";
+  const std::string folder = QuarantineFolder(folderName) + "\\";
   SearchHandle search = 0;
   for (std::string name = KS_FindNextFile(search, kFindFiles, folder, "*.*"); !name.empty();
        name = KS_FindNextFile(search, kFindFiles, "", "")) {

@@ -15,6 +15,8 @@ inline constexpr const char* kQuarantineStartup = "Startup";
 inline constexpr const char* kQuarantineCommonStartup = "CommonStartup";
 
 enum class LogRowKind { None, Task, Service, AutoStart, AddOn };
+// A deleted value: a Run value or a value of an add-on.
+constexpr bool IsValueKind(LogRowKind kind) { return kind == LogRowKind::AutoStart || kind == LogRowKind::AddOn; }
 // One bit for each kind, for sets of kinds.
 constexpr std::uint8_t KindBit(LogRowKind kind) { return static_cast<std::uint8_t>(1u << static_cast<int>(kind)); }
 

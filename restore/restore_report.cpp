@@ -32,6 +32,10 @@ std::string ResultsSummary(const std::vector<RowUndoResult>& results) {
   return FormatText("%1 von %2 Änderungen sind nicht rückgängig gemacht.", {std::to_string(notBack), all});
 }
 
+std::string RunEndedEarly(const std::string& what) {
+  return FormatText("Die Wiederherstellung brach ab: %1", {what});
+}
+
 std::vector<std::string> RowsNotBack(const std::vector<RowUndoResult>& results,
                                      const std::vector<RestoreRow>& rows) {
   std::vector<std::string> lines;

@@ -15,6 +15,8 @@ std::string ResultsSummary(const std::vector<RowUndoResult>& results);
 // text does not give it) and the reason.
 std::vector<std::string> RowsNotBack(const std::vector<RowUndoResult>& results,
                                      const std::vector<RestoreRow>& rows);
+// What the summary says instead when something ended the run early (no memory left).
+std::string RunEndedEarly(const std::string& what);
 // One line per row: the element, what was done and the result; the summary last.
 std::string RestoreReport(const std::vector<RowUndoResult>& results, const std::vector<RestoreRow>& rows);
 

@@ -58,15 +58,18 @@ struct LogLines {
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> sameKey;
 };
 
-// A "RegDelete" line with a row: a deleted Run value or a value of an add-on.
-bool IsValueLine(LogRowKind kind) { return kind == LogRowKind::AutoStart || kind == LogRowKind::AddOn; }
+// Whether a line is still the one a row was read from: a log replaced while the list was shown can
+// hold another object's line at that number.
+bool NamesRow(const Fields& fields, const RestoreRow& row) {
+  return RowKindOf(fields) == row.kind && RowKeyEqual()(RowKeyOf(fields, row.kind), row.key);
+}
 
 // A row's key can be logged by changes of several kinds (a task and a service of one name): the row
 // stands for all of them. Of its later lines the undo takes every deleted value, and the first line of a
 // service or a task of a kind the row has no line of yet: a service's first line holds its start value
 // from before the program's first change.
 bool TakesLaterLine(LogRowKind kind, std::uint8_t kindsTaken) {
-  return IsValueLine(kind) || (kindsTaken & KindBit(kind)) == 0;
+  return IsValueKind(kind) || (kindsTaken & KindBit(kind)) == 0;
 }
 
 LogLines ReadLogLines(const std::unordered_map<std::int32_t, const RestoreRow*>& wanted) {
@@ -100,8 +103,7 @@ LogLines ReadLogLines(const std::unordered_map<std::int32_t, const RestoreRow*>&
       }
     }
     if (const auto row = wanted.find(line); row != wanted.end()) {
-      if (kind == row->second->kind && RowKeyEqual()(RowKeyOf(fields, kind), row->second->key))
-        gathering.try_emplace(RowKeyOf(fields, kind), line, KindBit(kind));
+      if (NamesRow(fields, *row->second)) gathering.try_emplace(RowKeyOf(fields, kind), line, KindBit(kind));
       kept = true;
     }
     if (kept) lines.byNumber.emplace(line, std::move(fields));
@@ -126,29 +128,23 @@ class Undo {
   void For(std::size_t result) { current_ = result; }
 
   // Adds the lines that undo a log row, by their numbers, each with the result it counts for.
+  // A row that is back is said of nothing: its lines only keep earlier lines of its values from being
+  // written over it.
   void Gather(const RestoreRow& row, bool back, std::map<std::int32_t, LineToUndo>& lines) {
-    if (back) {
-      // Said of nothing: the row is back, and its lines only keep earlier lines of its values from
-      // being written over it.
-      const auto line = log_.byNumber.find(row.line);
-      if (log_.readable && line != log_.byNumber.end() && RowKindOf(line->second) == row.kind &&
-          RowKeyEqual()(RowKeyOf(line->second, row.kind), row.key))
-        AddLines(row.line, lines, true);
-      return;
-    }
     if (!log_.readable) {
+      if (back) return;
       Show(log_.failure.number(), log_.failure.what());
       return Note(FormatText("Das Änderungsprotokoll lässt sich nicht lesen:") + " " +
                   ReasonOf(log_.failure.number(), log_.failure.what()));
     }
-    // A line beyond the end of the log undoes nothing: the log was replaced by a shorter one
-    // since the list was read (a log removed meanwhile cannot be read at all).
+    // A line beyond the end of the log undoes nothing: the log was replaced by a shorter one since
+    // the list was read (a log removed meanwhile cannot be read at all).
     const auto line = log_.byNumber.find(row.line);
-    if (line == log_.byNumber.end()) return Changed();
-    // A log replaced while the list was shown can hold another object's line at that number.
-    const LogRowKind kind = RowKindOf(line->second);
-    if (kind != row.kind || !RowKeyEqual()(RowKeyOf(line->second, kind), row.key)) return Changed();
-    AddLines(row.line, lines, false);
+    if (line == log_.byNumber.end() || !NamesRow(line->second, row)) {
+      if (!back) Changed();
+      return;
+    }
+    AddLines(row.line, lines, back);
   }
 
   // A value taken by several runs goes back once, with the text of its last line among the rows undone:
@@ -224,9 +220,8 @@ class Undo {
       if (folder.empty()) throw ProgramError(kErrorPathNotFound, "Pfad nicht gefunden");
       // The shell folders are the user's to change; the copy is made with the highest rights.
       if (!IsFolderBelow(folder, StartupRootOf(row.quarantine))) return RefuseFolder(folder);
-      const std::string source = ProductDataFolder() + "\\Quarantine\\" + row.quarantine + "\\" + row.key;
-      if (!IsUndoStoreFileSafe(source))
-        return RefuseQuarantine(ProductDataFolder() + "\\Quarantine\\" + row.quarantine);
+      const std::string source = QuarantineFolder(row.quarantine) + "\\" + row.key;
+      if (!IsUndoStoreFileSafe(source)) return RefuseQuarantine(QuarantineFolder(row.quarantine));
       const std::string target = folder + "\\" + row.key;
       const CopyBackResult copied = CopyBackIfAbsent(source, target);
       if (copied.outcome == CopyBackOutcome::Failed)

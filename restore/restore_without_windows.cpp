@@ -82,7 +82,7 @@ std::string UndoStoreProblem() {
   bool known = false;
   while (!known && !ChangeLogAtEnd()) {
     const std::vector<std::string> fields = ReadChangeLogLine();
-    const std::string& kind = fields.empty() ? "" : fields[0];
+    const std::string& kind = FieldOf(fields, 0);
     known = kind == kLogChangeService || kind == kLogSchTaskDeactivate || kind == kLogRegDelete;
   }
   CloseChangeLog();
@@ -150,7 +150,7 @@ int RestoreWithoutWindows(bool othersRunning) {
     }
   } catch (const std::exception& error) {
     // Each operation keeps its own failure; what ends the run early (no memory left) is said.
-    report = title + FormatText("Die Wiederherstellung brach ab: %1", {error.what()}) + "\r\n";
+    report = title + RunEndedEarly(error.what()) + "\r\n";
     exitCode = kRestoreExitNotAllBack;
   }
   gblnRestoreMode = false;

@@ -213,7 +213,7 @@ void RestoreWizard::subExecuteWork() {
   // The rows keep what the run read back, as the list will show them at its next opening.
   for (const RowUndoResult& result : results_) rows_[result.row].state = result.state;
   view_.ShowResults(failure.empty() ? ResultsSummary(results_)
-                                    : FormatText("Die Wiederherstellung brach ab: %1", {failure}),
+                                    : RunEndedEarly(failure),
                     RowsNotBack(results_, rows_));
 
   mblnWorkInProgress = false;

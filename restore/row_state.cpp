@@ -7,10 +7,7 @@
 #include <unordered_set>
 
 #include "core/file_system.h"
-#include "core/program_state.h"
 #include "core/settings.h"
-#include "core/text_units.h"
-#include "core/texts.h"
 #include "engine/change_log.h"
 #include "engine/scheduled_tasks.h"
 #include "engine/services.h"
@@ -75,7 +72,7 @@ RowState ShortcutState(const RestoreRow& row) {
   if (folder.empty()) return RowState::Changed;
   const std::string target = folder + "\\" + row.key;
   if (GetFileAttr(target) == -1) return RowState::Off;
-  const std::string source = ProductDataFolder() + "\\Quarantine\\" + row.quarantine + "\\" + row.key;
+  const std::string source = QuarantineFolder(row.quarantine) + "\\" + row.key;
   // A copy the undo would not take is never back.
   if (!IsUndoStoreFileSafe(source)) return RowState::Changed;
   return HoldsSameBytes(source, target) ? RowState::Back : RowState::Changed;

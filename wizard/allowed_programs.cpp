@@ -23,10 +23,6 @@ constexpr const char* kCommonStartup = "CommonStartup";
 constexpr const char* kStartup = "Startup";
 constexpr std::uint32_t kErrorPathNotFound = 3;
 
-std::string QuarantineFolder(const std::string& name) {
-  return ProductDataFolder() + "\\Quarantine\\" + name + "\\";
-}
-
 // The whole number a text begins with (blanks before it skipped); 0 when it begins with none.
 std::int32_t LeadingNumber(const std::string& text) {
   std::size_t i = text.find_first_not_of(' ');
@@ -59,10 +55,10 @@ void CopyBack(const SwitchedOffElement& element, const std::string& quarantineNa
                        "Der Autostart-Ordner '" + target +
                            "' liegt nicht an seinem Platz im Benutzerprofil oder wird über "
                            "eine Verknüpfung erreicht. Es wird nichts hineinkopiert.");
-  const std::string source = QuarantineFolder(quarantineName) + element.key;
+  const std::string source = QuarantineFolder(quarantineName) + "\\" + element.key;
   if (!IsUndoStoreFileSafe(source))
     throw ProgramError(kErrorForeignFolder,
-                       "Die Quarantäne '" + WithoutClosingBackslash(QuarantineFolder(quarantineName)) +
+                       "Die Quarantäne '" + QuarantineFolder(quarantineName) +
                            "' liegt nicht im Anwendungsdaten-Ordner des Benutzers oder wird über "
                            "eine Verknüpfung erreicht. Es wird nichts daraus zurückgelegt.");
   const CopyBackResult copied = CopyBackIfAbsent(source, AddBackslash(target) + element.key);
@@ -181,7 +177,7 @@ void AllowedPrograms::AddLogged(const std::vector<std::string>& fields) {
 }
 
 void AllowedPrograms::AddQuarantined(const std::string& quarantineName) {
-  const std::string folder = QuarantineFolder(quarantineName);
+  const std::string folder = QuarantineFolder(quarantineName) + "\\";
   SearchHandle search = 0;
   for (std::string file = KS_FindNextFile(search, kFindFiles, folder, "*.*"); !file.empty();
        file = KS_FindNextFile(search, kFindFiles, "", "")) {
