@@ -67,8 +67,9 @@ to_uninstall_page() {
     kill_program
     [ "$attempt" = 3 ] && return 1
   done
+  # Under load the page of the installed programs comes some seconds after Next: it reads them first.
   drive tick PCFlinkoloOptimizer 1005 'Programme deinstallieren' && drive press PCFlinkoloOptimizer 1003 &&
-    drive showing PCFlinkoloOptimizer 'Wählen Sie Programme aus, die Sie deinstallieren möchten.'
+    shows PCFlinkoloOptimizer 'Wählen Sie Programme aus, die Sie deinstallieren möchten.'
 }
 kill_program() {
   local pids
